@@ -1,0 +1,226 @@
+#pragma once
+// Builders for type descriptions. A component's .cpp says, once:
+//
+//   TL_DESCRIBE(UnitFormation) {
+//     d.summary("the player's crowd");
+//     d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed);  // level data
+//     d.runtime("units", &UnitFormation::units);                       // dumped only
+//     d.operation("Spawn", &UnitFormation::Spawn);                     // event lists, calls
+//     d.invokable("ClearTarget", &UnitFormation::ClearTarget);         // delayed calls
+//   }
+//
+// and its header declares TL_COMPONENT(UnitFormation) inside the class.
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "platform/core/Component.h"
+#include "platform/core/TypeDesc.h"
+#include "platform/core/ValueTraits.h"
+
+namespace tl {
+
+namespace detail {
+template <class T, class Member>
+FieldDesc makeField(std::string name, Member T::*member, bool levelData) {
+  using Traits = ValueTraits<Member>;
+  FieldDesc f;
+  f.name = std::move(name);
+  f.kind = Traits::kind();
+  f.levelData = levelData;
+  f.get = [member](const void* obj) { return Traits::get(static_cast<const T*>(obj)->*member); };
+  f.set = [member](void* obj, const Value& v) { return Traits::set(static_cast<T*>(obj)->*member, v); };
+  if constexpr (HasVisitHandles<Member>)
+    f.visitHandles = [member](void* obj, const HandleVisitor& visit) {
+      Traits::visitHandles(static_cast<T*>(obj)->*member, visit);
+    };
+  return f;
+}
+
+template <class T>
+constexpr std::uint32_t hookMask() {
+  std::uint32_t m = 0;
+  // A hook that T inherits unchanged has Component's member-pointer type.
+  using Plain = void (Component::*)();
+#define TL_HOOK(Name) \
+  if constexpr (!std::is_same_v<decltype(&T::Name), Plain>) m |= hook::Name;
+  TL_HOOK(Awake)
+  TL_HOOK(OnEnable)
+  TL_HOOK(Start)
+  TL_HOOK(FixedUpdate)
+  TL_HOOK(Update)
+  TL_HOOK(LateUpdate)
+  TL_HOOK(OnDisable)
+  TL_HOOK(OnDestroy)
+  TL_HOOK(OnApplicationQuit)
+#undef TL_HOOK
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionEnter),
+                                void (Component::*)(const Collision&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay),
+                                void (Component::*)(const Collision&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit),
+                                void (Component::*)(const Collision&)>)
+    m |= hook::Contacts;
+  return m;
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+  static const TypeDesc& build(const char* name) {
+    static const TypeDesc desc = [&] {
+      TypeDesc d;
+      d.name = name;
+      d.hooks = detail::hookMask<T>();
+      if constexpr (std::is_default_constructible_v<T>) d.create = [] { return std::make_unique<T>(); };
+      if constexpr (std::is_copy_constructible_v<T>)
+        d.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+      TypeBuilder b(d);
+      T::describeType(b);
+      return d;
+    }();
+    return desc;
+  }
+
+  TypeBuilder& summary(std::string text) {
+    desc_.summary = std::move(text);
+    return *this;
+  }
+  TypeBuilder& engine() {
+    desc_.engine = true;
+    return *this;
+  }
+  TypeBuilder& notAddable() {
+    desc_.addable = false;
+    return *this;
+  }
+
+  template <class B, class Member>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(std::string name, Member B::*member) {
+    desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, true));
+    return *this;
+  }
+  template <class B, class Member>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& runtime(std::string name, Member B::*member) {
+    desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, false));
+    return *this;
+  }
+  // Run-time state that is computed rather than stored in one member.
+  template <class V, class Getter>
+  TypeBuilder& runtimeValue(std::string name, Getter getter) {
+    FieldDesc f;
+    f.name = std::move(name);
+    f.kind = ValueTraits<V>::kind();
+    f.levelData = false;
+    f.get = [getter](const void* obj) {
+      return ValueTraits<V>::get(getter(*static_cast<const T*>(obj)));
+    };
+    f.set = [](void*, const Value&) { return std::string("read-only"); };
+    desc_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class B, class... Args>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& operation(std::string name, void (B::*method)(Args...)) {
+    OperationDesc op;
+    op.name = std::move(name);
+    op.args = {ValueTraits<std::decay_t<Args>>::kind()...};
+    op.invoke = [method](Component& c, std::span<const Value> args) {
+      call(static_cast<T&>(c), method, args, std::index_sequence_for<Args...>{});
+    };
+    desc_.operations.push_back(std::move(op));
+    return *this;
+  }
+
+  template <class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& invokable(std::string name, void (B::*method)()) {
+    desc_.invokables.push_back(
+        {std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+private:
+  explicit TypeBuilder(TypeDesc& d) : desc_(d) {}
+
+  template <class B, class... Args, std::size_t... I>
+  static void call(T& obj, void (B::*method)(Args...), std::span<const Value> args,
+                   std::index_sequence<I...>) {
+    std::tuple<std::decay_t<Args>...> converted{};
+    // Bindings are checked when level data is loaded; a mismatch here leaves the default.
+    ((I < args.size() ? (void)ValueTraits<std::decay_t<Args>>::set(std::get<I>(converted), args[I])
+                      : (void)0),
+     ...);
+    (obj.*method)(std::get<I>(converted)...);
+  }
+
+  TypeDesc& desc_;
+};
+
+template <class R>
+struct RecordBuilder {
+  RecordDesc& desc;
+  template <class Member>
+  RecordBuilder& field(std::string name, Member R::*member) {
+    desc.fields.push_back(detail::makeField<R, Member>(std::move(name), member, true));
+    return *this;
+  }
+};
+
+}  // namespace tl
+
+#define TL_DETAIL_CAT2(a, b) a##b
+#define TL_DETAIL_CAT(a, b) TL_DETAIL_CAT2(a, b)
+
+// Defines Type's description and registers it; follow with the body that fills `d`.
+#define TL_DESCRIBE(Type)                                                                \
+  const ::tl::TypeDesc& Type::staticType() {                                             \
+    return ::tl::TypeBuilder<Type>::build(#Type);                                        \
+  }                                                                                      \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                           \
+      (::tl::TypeRegistry::instance().add(Type::staticType()), true);                    \
+  void Type::describeType([[maybe_unused]] ::tl::TypeBuilder<Type>& d)
+
+// Inside a plain record struct.
+#define TL_RECORD(Type)                                        \
+  static const ::tl::RecordDesc& staticRecord();               \
+  static void describeRecord(::tl::RecordBuilder<Type>& r);
+
+#define TL_DESCRIBE_RECORD(Type)                                                   \
+  const ::tl::RecordDesc& Type::staticRecord() {                                   \
+    static const ::tl::RecordDesc desc = [] {                                      \
+      ::tl::RecordDesc d;                                                          \
+      d.name = #Type;                                                              \
+      ::tl::RecordBuilder<Type> b{d};                                              \
+      Type::describeRecord(b);                                                     \
+      return d;                                                                    \
+    }();                                                                           \
+    return desc;                                                                   \
+  }                                                                                \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                     \
+      (::tl::TypeRegistry::instance().add(Type::staticRecord()), true);            \
+  void Type::describeRecord([[maybe_unused]] ::tl::RecordBuilder<Type>& r)
+
+// At global scope in the header that declares the enumeration.
+#define TL_ENUM(Type)   \
+  namespace tl {        \
+  template <>           \
+  const EnumDesc& enumDesc<Type>(); \
+  }
+
+// In a .cpp: TL_DEFINE_ENUM(UnitType::Type, "Type", {{0, "Melee"}, {1, "Range"}});
+// an optional fourth argument lists aliases the loader also accepts.
+#define TL_DEFINE_ENUM(Type, Name, ...)                                           \
+  template <>                                                                     \
+  const ::tl::EnumDesc& tl::enumDesc<Type>() {                                    \
+    static const ::tl::EnumDesc desc{Name, __VA_ARGS__};                          \
+    return desc;                                                                  \
+  }                                                                               \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                    \
+      (::tl::TypeRegistry::instance().add(::tl::enumDesc<Type>()), true);

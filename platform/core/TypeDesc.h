@@ -1,0 +1,120 @@
+#pragma once
+// The one description of each component type, record type and enumeration: its name,
+// its fields (level data and run-time state), its public operations and the methods that
+// delayed calls may name. The loader, the dump, event-list bindings, named delayed calls,
+// `troopline components` and the schema all read these; nothing else lists fields.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace tl {
+
+class Component;
+
+struct EnumDesc {
+  std::string name;
+  struct Item {
+    std::int64_t value;
+    std::string name;
+  };
+  std::vector<Item> items;
+  // Extra names accepted by the loader (for example "in-back" for an ease).
+  std::vector<Item> aliases;
+
+  const Item* find(std::string_view itemName) const;
+  const Item* find(std::int64_t value) const;
+};
+
+// Visits every handle stored in a value, so that a copy of a tree can point into itself.
+using HandleVisitor = std::function<void(Handle&)>;
+
+struct FieldDesc {
+  std::string name;
+  const KindDesc* kind = nullptr;
+  bool levelData = true;  // false: run-time state, dumped but not loadable
+  std::function<Value(const void*)> get;
+  // Returns an empty string on success, else what is wrong with the value.
+  std::function<std::string(void*, const Value&)> set;
+  std::function<void(void*, const HandleVisitor&)> visitHandles;
+};
+
+struct RecordDesc {
+  std::string name;
+  std::vector<FieldDesc> fields;
+  const FieldDesc* field(std::string_view fieldName) const;
+};
+
+struct OperationDesc {
+  std::string name;
+  std::vector<const KindDesc*> args;
+  std::function<void(Component&, std::span<const Value>)> invoke;
+};
+
+struct InvokableDesc {
+  std::string name;
+  std::function<void(Component&)> invoke;
+};
+
+namespace hook {
+enum : std::uint32_t {
+  Awake = 1u << 0,
+  OnEnable = 1u << 1,
+  Start = 1u << 2,
+  FixedUpdate = 1u << 3,
+  Update = 1u << 4,
+  LateUpdate = 1u << 5,
+  OnDisable = 1u << 6,
+  OnDestroy = 1u << 7,
+  OnApplicationQuit = 1u << 8,
+  Contacts = 1u << 9,
+};
+}
+
+struct TypeDesc {
+  std::string name;
+  std::string summary;   // one line for `troopline components`
+  bool engine = false;   // an engine component rather than a game one
+  bool addable = true;   // may be written in level data
+  std::uint32_t hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::vector<FieldDesc> fields;
+  std::vector<OperationDesc> operations;
+  std::vector<InvokableDesc> invokables;
+
+  const FieldDesc* field(std::string_view fieldName) const;
+  // Every operation of that name (overloads differ in their arguments).
+  std::vector<const OperationDesc*> operationsNamed(std::string_view opName) const;
+  const InvokableDesc* invokable(std::string_view methodName) const;
+};
+
+class TypeRegistry {
+public:
+  static TypeRegistry& instance();
+
+  void add(const TypeDesc& type);
+  void add(const EnumDesc& e);
+  void add(const RecordDesc& r);
+
+  const TypeDesc* find(std::string_view name) const;
+  const EnumDesc* findEnum(std::string_view name) const;
+  const RecordDesc* findRecord(std::string_view name) const;
+
+  // Sorted by name, so listings and schemas come out the same every run.
+  std::vector<const TypeDesc*> types() const;
+  std::vector<const EnumDesc*> enums() const;
+  std::vector<const RecordDesc*> records() const;
+
+private:
+  std::vector<const TypeDesc*> types_;
+  std::vector<const EnumDesc*> enums_;
+  std::vector<const RecordDesc*> records_;
+};
+
+}  // namespace tl
