@@ -12,7 +12,8 @@ World*& currentWorld() {
   static World* w = nullptr;
   return w;
 }
-constexpr double kTimeEpsilon = 1e-9;
+// Delays arrive as floats; a microsecond of slack keeps "due at 0.1 s" due at frame 6 of 60 fps.
+constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 World::World() : previousCurrent_(currentWorld()) { currentWorld() = this; }
@@ -411,9 +412,10 @@ void World::runFixedStep() {
   ++fixedSteps_;
 }
 
-void World::runFrame(float deltaTime) {
+void World::runFrame(double deltaTime) {
   if (profile_.enabled) profileMark_ = std::chrono::steady_clock::now();
-  deltaTime_ = std::min(deltaTime, maximumDeltaTime_);
+  const double dt = std::min(deltaTime, static_cast<double>(maximumDeltaTime_));
+  deltaTime_ = static_cast<float>(dt);
   while (fixedTime() <= time_ + kTimeEpsilon) runFixedStep();
   flushStarts();
   {
@@ -443,7 +445,7 @@ void World::runFrame(float deltaTime) {
     loadSceneNow(index);
   }
   ++frameCount_;
-  time_ += deltaTime_;
+  time_ += dt;
   if (profile_.enabled) {
     const auto now = std::chrono::steady_clock::now();
     profile_.seconds[static_cast<int>(profileCategory_)] +=

@@ -147,7 +147,7 @@ public:
   Event<World, int> sceneLoaded;
 
   // The loop.
-  void runFrame(float deltaTime);
+  void runFrame(double deltaTime);
   // Tells every component that the application quits, then tears the scene down.
   void quit();
 

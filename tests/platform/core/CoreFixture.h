@@ -18,7 +18,9 @@ class Recorder : public Component {
   TL_COMPONENT(Recorder)
 
 public:
-  std::string tag = "r";
+  // Set before adding, so that Awake already journals under the right tag.
+  static inline std::string nextTag = "r";
+  std::string tag = nextTag;
   int fixedCount = 0;
   int updateCount = 0;
   void note(const std::string& what) { journal().push_back(tag + "." + what); }
@@ -50,13 +52,14 @@ struct CoreTest {
     journal().clear();
     world.setFixedDeltaTime(0.02f);
   }
-  void frames(int n, float dt = 1.0f / 60) {
+  void frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) world.runFrame(dt);
   }
   Recorder& recorder(const std::string& tag, Transform* parent = nullptr) {
     auto& o = world.createObject(tag, parent);
+    Recorder::nextTag = tag;
     auto& r = o.addComponent<Recorder>();
-    r.tag = tag;
+    Recorder::nextTag = "r";
     return r;
   }
 };

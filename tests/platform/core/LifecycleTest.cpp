@@ -36,7 +36,9 @@ public:
     if (spawned) return;
     spawned = true;
     auto& o = world().createObject("child");
-    o.addComponent<Recorder>().tag = "late";
+    Recorder::nextTag = "late";
+    o.addComponent<Recorder>();
+    Recorder::nextTag = "r";
     journal().push_back("spawned");
   }
 };
@@ -46,8 +48,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsInTheNextFrame) {
   CoreTest t;
   t.world.createObject("s").addComponent<Spawner>();
   t.frames(1);
-  // Tag is assigned after addComponent returns, so Awake/OnEnable were journaled as "r".
-  EXPECT_EQ(hooksOf("late"), (Strings{"LateUpdate"}));
+  // Awake and OnEnable at once; no step in the frame that made it.
+  EXPECT_EQ(hooksOf("late"), (Strings{"Awake", "OnEnable"}));
   journal().clear();
   t.frames(2);  // frame 1 has no fixed step at 60 fps; frame 2 has one
   EXPECT_EQ(hooksOf("late"), (Strings{"Start", "Update", "LateUpdate", "FixedUpdate", "Update",
@@ -59,7 +61,9 @@ TEST(Lifecycle, SceneLoadCreatesAndEnablesEverythingBeforeAnyStart) {
   t.world.setScenes({{"Main", [](World& w) {
                         for (const char* tag : {"x", "y"}) {
                           auto& o = w.createObject(tag);
-                          o.addComponent<Recorder>().tag = tag;
+                          Recorder::nextTag = tag;
+                          o.addComponent<Recorder>();
+                          Recorder::nextTag = "r";
                         }
                       }}});
   t.world.loadSceneNow(0);
@@ -92,8 +96,9 @@ TEST(Lifecycle, DisabledComponentIsNotSteppedButAwakes) {
   CoreTest t;
   auto& o = t.world.createObject("o");
   o.setActive(false);
+  Recorder::nextTag = "d";
   auto& r = o.addComponent<Recorder>();
-  r.tag = "d";
+  Recorder::nextTag = "r";
   r.setEnabled(false);
   o.setActive(true);
   t.frames(3);
@@ -177,12 +182,12 @@ TEST(Find, ActiveObjectsOnlyInCreationOrder) {
 
 TEST(Instantiate, DeepCopyRemapsInnerReferences) {
   CoreTest t;
-  class Pointer : public Component {};
   auto& tpl = t.world.createTemplate("Tpl");
   auto& child = t.world.createTemplate("Child", &tpl.transform());
   child.transform().setLocalPosition({0, 1, 0});
-  auto& r = child.addComponent<Recorder>();
-  r.tag = "copy";
+  Recorder::nextTag = "copy";
+  child.addComponent<Recorder>();
+  Recorder::nextTag = "r";
   auto& copy = t.world.instantiate(tpl, Vector3{5, 0, 0}, rot::identity);
   ASSERT_EQ(copy.transform().childCount(), 1);
   Transform* cc = copy.transform().getChild(0);
