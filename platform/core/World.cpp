@@ -604,6 +604,17 @@ float fixedDeltaTime() { return World::current() ? World::current()->fixedDeltaT
 int frameCount() { return World::current() ? World::current()->frameCount() : 0; }
 }  // namespace Time
 
+namespace Input {
+bool GetKey(const std::string& key) { return World::current() && World::current()->keyHeld(key); }
+}  // namespace Input
+
+namespace Application {
+std::string platform() { return World::current() ? World::current()->platform() : "linux"; }
+void Quit() {
+  if (World* w = World::current()) w->requestQuit();
+}
+}  // namespace Application
+
 void Destroy(Object& target, float delay) {
   if (World* w = World::current()) w->destroy(target, delay);
 }

@@ -278,6 +278,17 @@ float fixedDeltaTime();
 int frameCount();
 }  // namespace Time
 
+namespace Input {
+// Whether the named key ("Escape" is the phone's back key) is held this frame.
+bool GetKey(const std::string& key);
+}  // namespace Input
+
+namespace Application {
+// The platform the game believes it runs on ("android", "linux", ...).
+std::string platform();
+void Quit();
+}  // namespace Application
+
 void Destroy(Object& target, float delay = 0);
 inline void Destroy(Object* target, float delay = 0) {
   if (target) Destroy(*target, delay);
