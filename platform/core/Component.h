@@ -78,6 +78,7 @@ private:
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
+  bool registered_ = false;  // listed in the world's step schedules
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

@@ -77,11 +77,18 @@ GameObject& World::createTemplate(std::string name, Transform* parent) {
 World::CreationBatch::CreationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
 
 World::CreationBatch::~CreationBatch() {
-  if (--world_.batchDepth_ > 0) return;
+  if (world_.batchDepth_ > 1) {
+    --world_.batchDepth_;
+    return;
+  }
+  // Settle every object's activity while still batched (nothing activates yet), then
+  // awaken the batch in creation order.
   auto made = std::move(world_.batchObjects_);
   world_.batchObjects_.clear();
   for (GameObject* o : made) o->refreshActiveInHierarchy();
-  for (GameObject* o : made) world_.awaken(*o);
+  --world_.batchDepth_;
+  for (GameObject* o : made)
+    if (Object::resolve(o->handle()) == o) world_.awaken(*o);
 }
 
 void World::awaken(GameObject& object) {
@@ -94,7 +101,8 @@ void World::awaken(GameObject& object) {
 }
 
 void World::registerComponent(Component& c) {
-  if (c.awoken_ || c.destroyRequested()) return;
+  if (c.registered_ || c.destroyRequested()) return;
+  c.registered_ = true;
   const std::uint32_t hooks = c.type().hooks;
   // Listed once, on first registration, in creation order.
   static_assert(sizeof(hooks) == 4);
@@ -165,10 +173,9 @@ std::vector<GameObject*> World::templates() const {
 
 // ---- instantiate -----------------------------------------------------------------------
 
-void World::cloneInto(const GameObject& source, Transform* parent, std::map<Handle, Handle>& map,
-                      std::vector<GameObject*>& made) {
-  GameObject& copy = makeObject(source.name(), parent, false);
-  copy.template_ = false;
+void World::cloneInto(const GameObject& source, Transform* parent, bool asTemplate,
+                      std::map<Handle, Handle>& map, std::vector<GameObject*>& made) {
+  GameObject& copy = makeObject(source.name(), parent, asTemplate);
   copy.layer_ = source.layer_;
   copy.activeSelf_ = source.activeSelf_;
   copy.dataId_.clear();
@@ -186,14 +193,23 @@ void World::cloneInto(const GameObject& source, Transform* parent, std::map<Hand
     map[sc.handle()] = cc->handle();
     copy.components_.push_back(std::move(cc));
   }
-  for (Transform* child : st.children()) cloneInto(child->gameObject(), copy.transform_, map, made);
+  for (Transform* child : st.children())
+    cloneInto(child->gameObject(), copy.transform_, asTemplate, map, made);
 }
 
 GameObject& World::instantiate(const GameObject& original, Transform* parent) {
+  return copyTree(original, parent, parent && parent->gameObject().isTemplate());
+}
+
+GameObject& World::instantiateTemplate(const GameObject& original, Transform* parent) {
+  return copyTree(original, parent, true);
+}
+
+GameObject& World::copyTree(const GameObject& original, Transform* parent, bool asTemplate) {
   CreationBatch batch(*this);
   std::map<Handle, Handle> map;
   std::vector<GameObject*> made;
-  cloneInto(original, parent, map, made);
+  cloneInto(original, parent, asTemplate, map, made);
   // References that pointed inside the original now point inside the copy.
   const HandleVisitor remap = [&](Handle& h) {
     auto it = map.find(h);

@@ -100,6 +100,8 @@ public:
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject& instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                           Transform* parent = nullptr);
+  // A copy that is itself a template (for templates built from other templates).
+  GameObject& instantiateTemplate(const GameObject& original, Transform* parent = nullptr);
   // Deferred to the end of the frame (or the delay); destroying twice is harmless.
   void destroy(Object& target, float delay = 0);
   void dontDestroyOnLoad(GameObject& object);
@@ -225,8 +227,9 @@ private:
   bool isInvoking(const Component& owner, const InvokableDesc& method) const;
   void schedule(std::shared_ptr<RoutineState> routine, WaitKind kind, double seconds);
   void resume(const std::shared_ptr<RoutineState>& routine);
-  void cloneInto(const GameObject& source, Transform* parent, std::map<Handle, Handle>& map,
-                 std::vector<GameObject*>& made);
+  void cloneInto(const GameObject& source, Transform* parent, bool asTemplate,
+                 std::map<Handle, Handle>& map, std::vector<GameObject*>& made);
+  GameObject& copyTree(const GameObject& original, Transform* parent, bool asTemplate);
 
   World* previousCurrent_ = nullptr;
   float fixedDeltaTime_ = 0.02f;

@@ -201,3 +201,55 @@ TEST(Instantiate, DeepCopyRemapsInnerReferences) {
 
 }  // namespace
 }  // namespace tl::test
+
+namespace tl::test {
+namespace {
+
+TEST(Instantiate, CopiesActivityAndStepsTheCopy) {
+  CoreTest t;
+  auto& tpl = t.world.createTemplate("Tpl");
+  Recorder::nextTag = "root";
+  tpl.addComponent<Recorder>();
+  auto& hidden = t.world.createTemplate("Hidden", &tpl.transform());
+  hidden.setActive(false);
+  Recorder::nextTag = "hidden";
+  hidden.addComponent<Recorder>();
+  Recorder::nextTag = "r";
+  auto& copy = t.world.instantiate(tpl);
+  t.frames(3);
+  EXPECT_GT(copy.getComponent<Recorder>()->updateCount, 0);
+  EXPECT_TRUE(hooksOf("hidden").empty());
+  copy.transform().getChild(0)->gameObject().setActive(true);
+  t.frames(1);
+  EXPECT_EQ(hooksOf("hidden"),
+            (Strings{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}));
+  // The template itself is never stepped.
+  EXPECT_EQ(tpl.getComponent<Recorder>()->updateCount, 0);
+}
+
+class Counter : public Component {
+  TL_COMPONENT(Counter)
+
+public:
+  std::vector<std::string> log;
+  Routine count(std::string name, int n) {
+    for (int i = 0; i < n; ++i) {
+      log.push_back(name + std::to_string(i));
+      co_await NextFrame{};
+    }
+  }
+};
+TL_DESCRIBE(Counter) {}
+
+TEST(Routines, RunToTheirFirstWaitInsideTheStartingCallAndInterleave) {
+  CoreTest t;
+  auto& c = t.world.createObject("c").addComponent<Counter>();
+  c.StartCoroutine(c.count("a", 3));
+  c.StartCoroutine(c.count("b", 2));
+  EXPECT_EQ(c.log, (Strings{"a0", "b0"}));
+  t.frames(3);
+  EXPECT_EQ(c.log, (Strings{"a0", "b0", "a1", "b1", "a2"}));
+}
+
+}  // namespace
+}  // namespace tl::test
