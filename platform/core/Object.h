@@ -54,20 +54,17 @@ public:
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
-  // The handle of an object known to be a T (used by the loader and the dump).
+  // The handle of an object that must be a T; anything else gives a null Ref.
   static Ref fromHandle(Handle h) {
     Ref r;
-    r.handle_ = h;
+    Object* o = Object::resolve(h);
+    if (o && dynamic_cast<T*>(o)) r.handle_ = h;
     return r;
   }
 
-  T* get() const {
-    Object* o = Object::resolve(handle_);
-    if constexpr (std::is_same_v<T, Object>)
-      return o;
-    else
-      return o ? dynamic_cast<T*>(o) : nullptr;
-  }
+  // Every way of setting a Ref checks the target's type, so the cast here is static:
+  // handles are followed in per-unit, per-step code.
+  T* get() const { return static_cast<T*>(Object::resolve(handle_)); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

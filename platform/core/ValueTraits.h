@@ -166,8 +166,10 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static std::string set(Ref<T>& v, const Value& in) {
     Handle h;
     std::string err = detail::setHandle(h, in);
-    if (err.empty()) v = Ref<T>::fromHandle(h);
-    return err;
+    if (!err.empty()) return err;
+    v = Ref<T>::fromHandle(h);
+    if (h && v.isNull()) return "the reference names something of another type";
+    return "";
   }
   static void visitHandles(Ref<T>& v, const HandleVisitor& visit) {
     Handle h = v.handle();
