@@ -1,0 +1,16 @@
+#include "platform/ui/Text.h"
+
+#include "platform/core/Describe.h"
+
+namespace tl {
+
+TL_DESCRIBE(Text) {
+  d.summary("a world or screen text label");
+  d.engine();
+  d.field("text", &Text::text_);
+  d.field("color", &Text::color_);
+  d.operation("SetText", &Text::setTextOperation);
+  d.operation("SetColor", &Text::setColor);
+}
+
+}  // namespace tl
