@@ -431,6 +431,7 @@ void World::runFixedStep() {
 void World::runFrame(double deltaTime) {
   if (profile_.enabled) profileMark_ = std::chrono::steady_clock::now();
   const double dt = std::min(deltaTime, static_cast<double>(maximumDeltaTime_));
+  inFrame_ = true;
   deltaTime_ = static_cast<float>(dt);
   while (fixedTime() <= time_ + kTimeEpsilon) runFixedStep();
   flushStarts();
@@ -460,6 +461,7 @@ void World::runFrame(double deltaTime) {
     requestedScene_ = -1;
     loadSceneNow(index);
   }
+  inFrame_ = false;
   ++frameCount_;
   time_ += dt;
   if (profile_.enabled) {

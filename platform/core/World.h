@@ -89,6 +89,9 @@ public:
   double fixedTime() const { return static_cast<double>(fixedSteps_) * fixedDeltaTime_; }
   int frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
+  // Inside runFrame; between frames (where the host applies input) frameCount() already
+  // names the coming frame.
+  bool inFrame() const { return inFrame_; }
 
   // Objects. Outside a creation batch a new object is live at once; components added to
   // it run Awake and OnEnable as they are added.
@@ -239,6 +242,7 @@ private:
   std::int64_t fixedSteps_ = 0;
   int frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
   std::uint64_t nextCreationOrder_ = 1;

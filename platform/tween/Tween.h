@@ -2,6 +2,11 @@
 // The engine's tween facility. A tween starts playing on its own once built and takes its
 // start value when it starts; it is killed when its target object is destroyed.
 //
+// A tween built during a frame is first advanced in the next frame, in the phase of its
+// update type, with its elapsed time counted from 0 there (see TweenSystem.h). Settings
+// are made while building; once a tween is a step of a sequence, its loops and delay are
+// fixed and the sequence's update type drives it.
+//
 //   Tweens::move(transform, {0, -2, 0}, 0.5f).setEase(Ease::InBack).onComplete([] { ... });
 //   auto seq = Tweens::sequence();
 //   seq.append(Tweens::scale(t, 1.2f, 0.1f)).join(Tweens::moveY(t, 1, 0.1f)).setLoops(-1,
@@ -37,18 +42,22 @@ public:
   TweenHandle& setLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
   TweenHandle& setUpdate(UpdateType type);
   TweenHandle& setDelay(float seconds);
-  // The end value is the start value plus the given one, fixed when the tween is built.
+  // The end value is the current value plus the given one, fixed when the tween is built.
+  // A relative rotation turns by the whole amount given, even beyond a full turn.
   TweenHandle& setRelative();
   TweenHandle& onComplete(std::function<void()> callback);
   TweenHandle& onUpdate(std::function<void()> callback);
   // Kills the tween; with complete, it first jumps to its end value.
   void kill(bool complete = false);
+  // Jumps to the end of the last loop (of the current loop when endless), runs onComplete
+  // and finishes. On a step of a sequence: that step alone, which then drops out.
   void complete();
-  // For update type manual.
+  // Advances a tween of update type manual that plays on its own; does nothing otherwise.
   void manualUpdate(float deltaTime);
 
   // Sequences only: append starts once everything before it has ended; join starts with
-  // the step before it (a first step joined starts at the beginning).
+  // the tween added last before it (a first step joined starts at the beginning). Steps
+  // are added while building; a sequence that has begun playing takes no more.
   TweenHandle& append(TweenHandle tween);
   TweenHandle& join(TweenHandle tween);
   TweenHandle& appendInterval(float seconds);
@@ -89,6 +98,7 @@ TweenHandle sequence();
 // Kills every tween whose target is this object (or one of its components).
 int kill(const Object& target, bool complete = false);
 int killAll(bool complete = false);
+// Tweens and sequences playing on their own (a sequence's steps are not counted).
 int activeCount();
 }  // namespace Tweens
 
