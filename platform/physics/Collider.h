@@ -13,7 +13,7 @@ namespace tl {
 class Rigidbody;
 
 class Collider : public Component {
-public:
+ public:
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
   Vector3 center() const { return center_; }
@@ -31,28 +31,28 @@ public:
   Vector3 center_{0, 0, 0};
   std::int64_t shapeId_ = -1;  // the physics layer's bookkeeping
 
-protected:
+ protected:
   void shapeChanged();
 };
 
 class BoxCollider : public Collider {
   TL_COMPONENT(BoxCollider)
 
-public:
+ public:
   Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
   TL_COMPONENT(SphereCollider)
 
-public:
+ public:
   float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
   TL_COMPONENT(CapsuleCollider)
 
-public:
+ public:
   float radius_ = 0.5f;
   float height_ = 2;
   int direction_ = 1;  // 0 = X, 1 = Y, 2 = Z

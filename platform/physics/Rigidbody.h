@@ -22,12 +22,17 @@ enum class RigidbodyConstraints : std::int32_t {
   FreezeAll = FreezePosition | FreezeRotation,
 };
 
-enum class ForceMode : std::int32_t { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 3 };
+enum class ForceMode : std::int32_t {
+  Force = 0,
+  Impulse = 1,
+  VelocityChange = 2,
+  Acceleration = 3
+};
 
 class Rigidbody : public Component {
   TL_COMPONENT(Rigidbody)
 
-public:
+ public:
   float mass() const;
   void setMass(float mass);
   float drag() const;

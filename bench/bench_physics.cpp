@@ -1,0 +1,197 @@
+// The cost of the physics layer over bare Bullet: a crowd of upright capsules on a floor,
+// each pulled towards the crowd's centre every step (v = (target - p) * k) and pushing
+// against the others. The bare variant builds the same Bullet objects with the same
+// settings, so both run the same simulation; the check at the end says whether they did.
+//
+// Each iteration times one step of each (the pull pass included) after an untimed warm-up
+// in which the crowd closes up; iteration counts are fixed to keep the run short.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kPull = 0.5f;
+constexpr float kRadius = 0.25f;
+constexpr float kHeight = 1.0f;
+constexpr float kSpacing = 0.6f;
+constexpr int kWarmUpSteps = 30;
+constexpr btScalar kFriction = btScalar(0.7745967);  // as the layer's: 0.6 per pair
+
+tl::Vector3 startPosition(int i, int n) {
+  int side = int(std::ceil(std::sqrt(float(n))));
+  return {(float(i % side) - side / 2.0f) * kSpacing, kHeight / 2,
+          (float(i / side) - side / 2.0f) * kSpacing};
+}
+
+int measuredSteps(int n) {
+  return n >= 10000 ? 30 : 150;
+}
+
+// ---- Bare Bullet ----
+
+struct BareCrowd {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  btBoxShape floorShape{btVector3(200, 0.5f, 200)};
+  btCollisionObject floor;
+  btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  explicit BareCrowd(int n) {
+    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    world->setGravity(btVector3(0, -9.81f, 0));
+    world->setForceUpdateAllAabbs(false);
+    floorShape.setMargin(0);
+    floor.setCollisionShape(&floorShape);
+    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    floor.setFriction(kFriction);
+    world->addCollisionObject(&floor);
+    btVector3 inertia;
+    capsule.calculateLocalInertia(1, inertia);
+    for (int i = 0; i < n; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &capsule, inertia);
+      info.m_friction = kFriction;
+      info.m_linearSleepingThreshold = 0.1f;
+      info.m_angularSleepingThreshold = 0.1f;
+      auto body = std::make_unique<btRigidBody>(info);
+      tl::Vector3 p = startPosition(i, n);
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+      body->setAngularFactor(btVector3(0, 1, 0));
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+      world->addRigidBody(body.get());
+      bodies.push_back(std::move(body));
+    }
+  }
+
+  ~BareCrowd() {
+    struct DropAll : btOverlapCallback {
+      bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropAll;
+    world->getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
+    world.reset();
+  }
+
+  void step() {
+    for (auto& body : bodies) {
+      const btVector3& p = body->getWorldTransform().getOrigin();
+      btVector3 v = body->getLinearVelocity();
+      body->setLinearVelocity(btVector3(-p.x() * kPull, v.y(), -p.z() * kPull));
+      body->activate(true);
+    }
+    world->stepSimulation(kDt, 0, kDt);
+    // Static objects sleep once Bullet has seen them, as the layer's do.
+    floor.forceActivationState(ISLAND_SLEEPING);
+  }
+
+  tl::Vector3 position(int i) const {
+    const btVector3& p = bodies[size_t(i)]->getWorldTransform().getOrigin();
+    return {p.x(), p.y(), p.z()};
+  }
+};
+
+// ---- Through PhysicsWorld ----
+
+struct LayerCrowd {
+  tl::PhysicsWorld world{{0, -9.81f, 0}};
+  std::vector<tl::BodyId> bodies;
+
+  explicit LayerCrowd(int n) {
+    tl::ShapeDesc floor;
+    floor.geometry = tl::ShapeGeometry::box({200, 0.5f, 200});
+    floor.pose.position = {0, -0.5f, 0};
+    world.addShape(floor);
+    for (int i = 0; i < n; ++i) {
+      tl::BodyDesc desc;
+      desc.pose.position = startPosition(i, n);
+      desc.angularDrag = 0;
+      desc.constraints = tl::kFreezeRotationX | tl::kFreezeRotationZ;
+      desc.tag = uint64_t(i);
+      tl::BodyId body = world.createBody(desc);
+      tl::ShapeDesc shape;
+      shape.geometry = tl::ShapeGeometry::capsule(kRadius, kHeight);
+      shape.layer = 9;
+      shape.tag = uint64_t(i);
+      world.addShape(shape, body);
+      bodies.push_back(body);
+    }
+  }
+
+  void step() {
+    for (tl::BodyId body : bodies) {
+      tl::Vector3 p = world.position(body);
+      world.setVelocity(body, {-p.x * kPull, world.velocity(body).y, -p.z * kPull});
+    }
+    world.step(kDt);
+  }
+
+  tl::Vector3 position(int i) { return world.position(bodies[size_t(i)]); }
+};
+
+template <class Crowd>
+std::vector<tl::Vector3> positions(Crowd& crowd, int n) {
+  std::vector<tl::Vector3> out;
+  for (int i = 0; i < n; ++i) out.push_back(crowd.position(i));
+  return out;
+}
+
+template <class Step>
+double timed(Step&& step) {
+  auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Steps the bare crowd and the layer's crowd in turn, so that both meet the same load on
+// the machine, and reports each one's time per step and the layer's overhead: the ratio
+// of the totals and the median of the per-step ratios (robust against bursts of noise).
+void BM_CrowdBareVsLayer(benchmark::State& state) {
+  int n = int(state.range(0));
+  BareCrowd bare(n);
+  LayerCrowd layer(n);
+  for (int i = 0; i < kWarmUpSteps; ++i) bare.step(), layer.step();
+  double bareTotal = 0, layerTotal = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    double b = timed([&] { bare.step(); });
+    double l = timed([&] { layer.step(); });
+    bareTotal += b;
+    layerTotal += l;
+    ratios.push_back(l / b);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  double steps = double(state.iterations());
+  state.counters["bare_ns/step"] = bareTotal / steps;
+  state.counters["layer_ns/step"] = layerTotal / steps;
+  state.counters["ratio"] = layerTotal / bareTotal;
+  state.counters["median_ratio"] = ratios[ratios.size() / 2];
+  state.counters["added_ns/body"] = (layerTotal - bareTotal) / steps / n;
+  state.counters["events/step"] = double(layer.world.contactEvents().size());
+  state.counters["same_simulation"] = positions(bare, n) == positions(layer, n) ? 1 : 0;
+}
+
+BENCHMARK(BM_CrowdBareVsLayer)
+    ->Arg(1000)
+    ->Iterations(measuredSteps(1000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdBareVsLayer)
+    ->Arg(10000)
+    ->Iterations(measuredSteps(10000))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

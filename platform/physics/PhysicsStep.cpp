@@ -1,0 +1,121 @@
+// PhysicsWorld's fixed step: drag, the Bullet step, trigger following and contact events.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace tl {
+
+void PhysicsWorld::Impl::step(float dt) {
+  flush();
+  applyDrag(dt);
+  world->stepSimulation(dt, 0, dt);
+  for (btCollisionObject* o : wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
+  wokenStatics.clear();
+  for (auto& b : bodies)
+    if (b && b->triggersInWorld > 0 && b->rb->isActive()) syncTriggers(*b);
+  aabbsStale = true;
+
+  collectTouching();
+  events.clear();
+  tracker.update(touching,
+                 [this](ContactTracker::Key key, ContactPhase phase) { emitContact(key, phase); });
+  silenced.clear();
+  purge();
+}
+
+void PhysicsWorld::Impl::applyDrag(float dt) {
+  for (auto& b : bodies) {
+    if (!b || !b->inWorld || b->kinematic || (b->drag == 0 && b->angularDrag == 0)) continue;
+    btRigidBody& rb = *b->rb;
+    if (!rb.isActive()) continue;
+    if (b->drag != 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1 + b->drag * dt));
+    if (b->angularDrag != 0)
+      rb.setAngularVelocity(rb.getAngularVelocity() / (1 + b->angularDrag * dt));
+  }
+}
+
+namespace {
+
+// The id of the shape a contact point lies on: a compound names its part by index.
+int shapeIdOf(const btCollisionObject* object, int childIndex) {
+  if (!object->getCollisionShape()->isCompound()) return -1;
+  const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+  if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return -1;
+  const btCollisionShape* part = compound->getChildShape(childIndex);
+  return part->getUserIndex2() == ShapeRecord::kMagic ? part->getUserIndex() : -1;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::collectTouching() {
+  touching.clear();
+  const btScalar offset = PhysicsWorld::kContactOffset;
+  int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    // Objects of one shape carry its id; compounds (index -1) name the part per point.
+    int idA = a->getUserIndex(), idB = b->getUserIndex();
+    if (idA >= 0 && idB >= 0) {
+      for (int p = 0; p < points; ++p) {
+        if (m->getContactPoint(p).getDistance() <= offset) {
+          touching.push_back(ContactTracker::key(uint32_t(idA), uint32_t(idB)));
+          break;
+        }
+      }
+      continue;
+    }
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = m->getContactPoint(p);
+      if (point.getDistance() > offset) continue;
+      int partA = idA >= 0 ? idA : shapeIdOf(a, point.m_index0);
+      int partB = idB >= 0 ? idB : shapeIdOf(b, point.m_index1);
+      if (partA >= 0 && partB >= 0)
+        touching.push_back(ContactTracker::key(uint32_t(partA), uint32_t(partB)));
+    }
+  }
+}
+
+namespace {
+
+ContactSide sideOf(const ShapeRecord& s) {
+  ContactSide side;
+  side.shape = ShapeId{s.id};
+  side.shapeTag = s.tag;
+  side.isTrigger = s.trigger;
+  if (s.body) {
+    side.body = BodyId{s.body->id};
+    side.bodyTag = s.body->tag;
+    side.kind = s.body->kind();
+  }
+  return side;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::emitContact(ContactTracker::Key key, ContactPhase phase) {
+  uint32_t lower = ContactTracker::lower(key), higher = ContactTracker::higher(key);
+  if (phase == ContactPhase::Stay && !reportStay) return;
+  if (phase == ContactPhase::End && (std::binary_search(silenced.begin(), silenced.end(), lower) ||
+                                     std::binary_search(silenced.begin(), silenced.end(), higher)))
+    return;
+  const ShapeRecord& a = *shapes[lower];
+  const ShapeRecord& b = *shapes[higher];
+  ContactEvent& e = events.emplace_back();
+  e.phase = phase;
+  e.isTrigger = a.trigger || b.trigger;
+  e.a = sideOf(a);
+  e.b = sideOf(b);
+}
+
+void PhysicsWorld::Impl::purge() {
+  for (uint32_t id : shapesToPurge) shapes[id].reset();
+  shapesToPurge.clear();
+  for (uint32_t id : bodiesToPurge) bodies[id].reset();
+  bodiesToPurge.clear();
+}
+
+}  // namespace tl

@@ -1,0 +1,172 @@
+#pragma once
+// Internals of PhysicsWorld, shared by its source files.
+//
+// Bullet objects: each body is one btRigidBody holding its enabled solid shapes (the shape
+// itself when there is one unrotated shape, a compound otherwise, an empty shape when
+// there are none). Trigger shapes and static shapes are collision objects of their own;
+// a body's triggers follow its pose after every step. A collision object standing for
+// one shape carries the shape's id in its user index (-1 for a compound or no shape); a
+// Bullet shape made for a ShapeRecord carries its id and record.
+// Records of removed shapes and bodies live on until the next step has reported their end.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tl {
+
+struct BodyRecord;
+
+// The same friction on both sides multiplies to 0.6, the usual default material.
+inline constexpr btScalar kFriction = btScalar(0.7745967);
+inline constexpr btScalar kSleepLinear = btScalar(0.1);   // m/s
+inline constexpr btScalar kSleepAngular = btScalar(0.1);  // rad/s
+
+// What the pair filter needs of an object lives in its broadphase proxy, so that the
+// filter reads nothing else: the filter group holds a bit per layer of the object's
+// shapes, the filter mask its owning body (id + 1, 0 for none) and kind flags.
+namespace filter {
+inline constexpr uint32_t kTrigger = 1, kHasBody = 2, kDynamic = 4;
+inline constexpr int kBodyShift = 3;
+uint32_t word(const BodyRecord* body, bool trigger);
+}  // namespace filter
+
+using LayerMatrix = std::array<uint32_t, PhysicsWorld::kLayerCount>;
+
+struct ShapeRecord {
+  // Marks Bullet shapes that belong to a ShapeRecord (in their second user index).
+  static constexpr int kMagic = 0x7150;
+
+  uint32_t id = 0;
+  uint64_t tag = 0;
+  BodyRecord* body = nullptr;
+  ShapeGeometry geometry;
+  Pose pose;
+  bool trigger = false;
+  int layer = 0;
+  bool enabled = true;
+  bool removed = false;
+  const LayerMatrix* layers = nullptr;
+
+  std::unique_ptr<btCollisionShape> btShape;
+  // Static and trigger shapes only: the collision object standing for the shape.
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;  // `object` is in the Bullet world
+
+  bool hasOwnObject() const { return body == nullptr || trigger; }
+  // The shape's Bullet frame (its pose, then its centre offset) relative to its owner.
+  btTransform frame() const;
+
+  static const ShapeRecord* from(const btCollisionShape* shape) {
+    return shape->getUserIndex2() == kMagic
+               ? static_cast<const ShapeRecord*>(shape->getUserPointer())
+               : nullptr;
+  }
+};
+
+struct BodyRecord {
+  uint32_t id = 0;
+  uint64_t tag = 0;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape emptyShape;
+  uint32_t solidLayers = 0;          // a bit per layer of its enabled solid shapes
+  std::vector<ShapeRecord*> shapes;  // ascending id
+  Vector3 com{0, 0, 0};              // centre of mass in the body's frame
+  btVector3 inertiaPerMass{1, 1, 1};
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0;
+  bool useGravity = true;
+  bool kinematic = false;
+  bool enabled = true;
+  bool removed = false;
+  uint32_t constraints = 0;
+  bool dirty = true;     // shapes or kind changed: the rigid body is rebuilt before use
+  bool inWorld = false;  // `rb` is in the Bullet world
+  int triggersInWorld = 0;
+
+  BodyKind kind() const { return kinematic ? BodyKind::Kinematic : BodyKind::Dynamic; }
+  // The body's own frame; the rigid body's transform is that of the centre of mass.
+  btTransform transform() const;
+};
+
+// Decides which pairs of collision objects Bullet looks at, by layers and body kinds.
+struct PairFilter : btOverlapFilterCallback {
+  const LayerMatrix* layers = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+bool layerSetsMeet(const LayerMatrix& matrix, uint32_t layersA, uint32_t layersB);
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Vector3 gravity);
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  PairFilter filter;
+  LayerMatrix layerMatrix;
+  Vector3 gravity;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies;  // by id; null once purged
+  std::vector<std::unique_ptr<ShapeRecord>> shapes;
+  std::vector<BodyRecord*> dirtyBodies;
+  std::vector<uint32_t> bodiesToPurge, shapesToPurge;
+  std::vector<btCollisionObject*> wokenStatics;  // asleep again after the next step
+  std::vector<uint32_t> silenced;                // shapes whose next End events are dropped
+  bool refileAll = false;
+  bool aabbsStale = false;
+
+  ContactTracker tracker;
+  std::vector<ContactTracker::Key> touching;
+  std::vector<ContactEvent> events;
+  bool reportStay = true;
+
+  BodyRecord& body(BodyId id) const;
+  ShapeRecord& shape(ShapeId id) const;
+
+  // Bullet bookkeeping (PhysicsWorld.cpp).
+  void flush();
+  void ensureBuilt(BodyRecord& b);
+  void rebuild(BodyRecord& b);
+  void markDirty(BodyRecord& b);
+  void addBodyToWorld(BodyRecord& b);
+  void removeBodyFromWorld(BodyRecord& b);
+  void attach(ShapeRecord& s);
+  void detach(ShapeRecord& s);
+  void addOwnObject(ShapeRecord& s);
+  void removeOwnObject(ShapeRecord& s);
+  void placeOwnObject(ShapeRecord& s);
+  void syncTriggers(BodyRecord& b);
+  void applyMass(BodyRecord& b);
+  void applyGravity(BodyRecord& b);
+  void applyConstraints(BodyRecord& b);
+  void applyForce(BodyRecord& b, Vector3 force, ForceMode mode);
+  void silence(uint32_t shapeId);
+  void refile();
+  void wakeStatic(btCollisionObject& object);
+
+  // Steps and contacts (PhysicsStep.cpp).
+  void step(float dt);
+  void applyDrag(float dt);
+  void collectTouching();
+  void emitContact(ContactTracker::Key key, ContactPhase phase);
+  void purge();
+
+  // Queries (PhysicsQueries.cpp).
+  void prepareQuery();
+  void overlap(btCollisionShape& shape, const btTransform& transform, uint32_t layerMask,
+               std::vector<ShapeId>& out);
+};
+
+std::unique_ptr<btCollisionShape> makeBulletShape(const ShapeGeometry& geometry);
+
+}  // namespace tl
