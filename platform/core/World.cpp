@@ -583,9 +583,10 @@ void World::runEndOfFrame() {
 // ---- profiling, input ------------------------------------------------------------------
 
 World::ProfileScope::ProfileScope(World& world, ProfileCategory category)
-    : world_(world.profile_.enabled ? &world : nullptr), previous_(world.profileCategory_) {
+    : world_(world.profile_.enabled && world.inFrame_ ? &world : nullptr),
+      previous_(world.profileCategory_) {
   if (!world_ || category == previous_) {
-    world_ = world_ && category != previous_ ? world_ : nullptr;
+    world_ = nullptr;  // nothing to switch
     return;
   }
   const auto now = std::chrono::steady_clock::now();

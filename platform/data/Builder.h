@@ -1,0 +1,105 @@
+#pragma once
+// Builds checked specs into a world: the objects of a scene or of a template (template
+// instances expanded from their template's description, with their overrides and "set"),
+// then, once every object of the build exists, every field value, so that references can
+// point anywhere in the unit. Used by installed projects and by the loader's trial build,
+// which builds everything as template objects (nothing awakens) to find the problems only
+// built objects reveal: ids that name nothing, components a reference needs.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/data/ProjectData.h"
+
+namespace tl::data {
+
+// Objects of one unit nest at most this deep, template instances included.
+inline constexpr int kMaxNesting = 64;
+// One scene or template expands to at most this many objects.
+inline constexpr std::size_t kMaxObjects = 200000;
+
+// The project's materials and template roots in a world.
+struct Assets {
+  std::map<std::string, Handle, std::less<>> templates;
+  std::map<std::string, Handle, std::less<>> materials;
+};
+
+struct Problem {
+  std::string place;
+  std::string message;
+};
+
+// Turns a value spec into a value: object ids through `findObject`, assets by name.
+class Resolver {
+public:
+  using FindObject = std::function<GameObject*(const std::string&)>;
+  Resolver(FindObject findObject, const Assets& assets, std::string missingHint = {})
+      : findObject_(std::move(findObject)), assets_(assets), missingHint_(std::move(missingHint)) {}
+
+  Value resolve(const ValueSpec& v, std::vector<Problem>& problems) const;
+  // The component an event entry calls, or nullptr after reporting.
+  Component* target(const EventSpec& e, std::vector<Problem>& problems) const;
+
+private:
+  GameObject* object(const std::string& id, const std::string& place,
+                     std::vector<Problem>& problems) const;
+
+  FindObject findObject_;
+  const Assets& assets_;
+  std::string missingHint_;
+};
+
+class Builder {
+public:
+  // `errors` null: problems go to the debug log (an installed project was checked already).
+  Builder(World& world, const Project::Data& project, Assets& assets, bool asTemplates,
+          std::vector<Diagnostic>* errors);
+
+  // A template's objects as template objects; its root is registered in the assets.
+  void buildTemplate(const TemplateSpec& t);
+  void buildScene(const SceneSpec& scene);
+  // Sets every field recorded by the builds so far, in the order they were written.
+  void finish();
+
+private:
+  struct Scope {
+    std::map<std::string, GameObject*, std::less<>> ids;
+    std::string templateName;  // empty for a scene
+  };
+  struct Task {
+    Component* component;
+    const FieldDesc* field;
+    const ValueSpec* value;
+    const Scope* scope;
+    const std::string* file;
+  };
+
+  GameObject* build(const ObjectSpec& spec, Transform* parent, Scope& scope,
+                    const std::optional<std::string>& idPrefix, const std::string& file,
+                    int depth);
+  GameObject* buildInstance(const ObjectSpec& spec, Transform* parent, Scope& scope,
+                            const std::optional<std::string>& idPrefix, const std::string& file,
+                            int depth);
+  void report(const std::string& file, const std::string& place, std::string message);
+
+  World& world_;
+  const Project::Data& project_;
+  Assets& assets_;
+  bool asTemplates_;
+  std::vector<Diagnostic>* errors_;
+  std::deque<Scope> scopes_;
+  std::vector<Task> tasks_;
+  std::size_t made_ = 0;
+  bool overBudget_ = false;
+};
+
+// Creates the project's materials in the world's MaterialStore and builds its templates.
+void installAssets(World& world, const Project::Data& project, Assets& assets,
+                   std::vector<Diagnostic>* errors);
+
+}  // namespace tl::data

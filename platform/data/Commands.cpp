@@ -1,0 +1,86 @@
+#include "platform/data/Commands.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/data/Project.h"
+
+namespace tl {
+
+namespace {
+void print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void printErrors(std::FILE* err, const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) print(err, e + "\n");
+}
+
+// Removes its sink however the run ends.
+struct SinkGuard {
+  std::shared_ptr<LogSink> sink;
+  explicit SinkGuard(std::shared_ptr<LogSink> s) : sink(std::move(s)) { Debug::addSink(sink); }
+  ~SinkGuard() { Debug::removeSink(sink); }
+  SinkGuard(const SinkGuard&) = delete;
+  SinkGuard& operator=(const SinkGuard&) = delete;
+};
+}  // namespace
+
+int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::FILE* err,
+               const std::function<void(Runner&)>& setUp) {
+  Runner runner(options);
+  std::vector<std::string> errors;
+  if (!runner.prepare(errors)) {
+    printErrors(err, errors);
+    return 2;
+  }
+  if (setUp) setUp(runner);
+  {
+    SinkGuard printer(std::make_shared<LogPrinter>(out, style));
+    runner.run();
+  }
+  print(out, runner.summary());
+  print(out, runner.profileReport());
+  std::fflush(out);
+  return 0;
+}
+
+int validateCommand(const std::filesystem::path& folder, std::FILE* out, std::FILE* err) {
+  std::vector<Diagnostic> problems;
+  auto project = Project::load(folder, problems);
+  if (!project) {
+    std::vector<std::string> lines;
+    for (const Diagnostic& d : problems) lines.push_back(d.text());
+    if (lines.empty()) lines.push_back("error: " + folder.generic_string() + ": cannot be loaded");
+    printErrors(err, lines);
+    return 2;
+  }
+  // Installing into a scratch world counts the templates as the game will see them.
+  World world;
+  project->install(world);
+  int templates = 0;
+  for (GameObject* t : world.templates())
+    if (!t->transform().parent()) ++templates;
+  print(out, fmt::format("ok: {} scenes, {} templates\n", project->sceneCount(), templates));
+  return 0;
+}
+
+int componentsCommand(bool json, std::FILE* out) {
+  print(out, json ? componentsJson().dump(2) + "\n" : componentsText());
+  return 0;
+}
+
+int schemaCommand(std::FILE* out) {
+  print(out, projectSchema().dump(2) + "\n");
+  return 0;
+}
+
+}  // namespace tl

@@ -1,0 +1,16 @@
+#pragma once
+// Readable names of value kinds and JSON values, for messages and listings.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Value.h"
+
+namespace tl::data {
+
+// "float", "Vector3", "Ease", "list of Unit ref", "EPoints[3]", "event list (float)", ...
+std::string kindName(const KindDesc& kind);
+// What the JSON value is, for "expected ..., got ..." messages: `"six"`, `3.5`, `an object`.
+std::string describeJson(const nlohmann::json& j);
+
+}  // namespace tl::data

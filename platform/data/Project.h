@@ -1,0 +1,97 @@
+#pragma once
+// A game project read from its folder (project.json, its scenes, templates and
+// materials; the format is described in docs/level-format.md), checked as a whole, and
+// installed into a world.
+//
+//   std::vector<tl::Diagnostic> errors;
+//   auto project = tl::Project::load("games/demo", errors);
+//   if (!project) { for (auto& e : errors) std::cerr << e.text() << '\n'; return 2; }
+//   tl::World world;
+//   project->install(world);
+//   world.loadSceneNow(0);
+//
+// Every value is read through the type registry's descriptions (TypeDesc, RecordDesc,
+// EnumDesc): the loader, the dump and the schema know no field of their own.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/math/Math.h"
+
+namespace tl {
+
+class World;
+class GameObject;
+
+// One problem of a project or an input file: the file (relative to the project folder),
+// the place in it (`objects[2] "Gate" components[1] GatePart`) and what is wrong.
+struct Diagnostic {
+  std::string file;
+  std::string place;
+  std::string message;
+  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout"`
+  std::string text() const;
+};
+
+struct ProjectSettings {
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 0.3333f;
+  Vector3 gravity{0, -9.81f, 0};
+  std::vector<std::pair<int, int>> ignoredLayerPairs;  // layers 0..31, each pair as written
+};
+
+class Project {
+public:
+  ~Project();
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  // Reads and checks the whole project folder (its project.json and every file it
+  // names). On any problem returns nullptr and appends to `errors` every problem found,
+  // not just the first. Never reads outside the folder.
+  static std::unique_ptr<Project> load(const std::filesystem::path& folder,
+                                       std::vector<Diagnostic>& errors);
+
+  const ProjectSettings& settings() const;
+  int sceneCount() const;
+  // The scene's "name" (its file name without extension when it has none).
+  std::string sceneName(int buildIndex) const;
+
+  // Installs the project into a world: the settings (fixed step, maximum frame time,
+  // gravity, the layer collision matrix), the materials, the templates (as template
+  // objects) and the scene list, whose builders create each scene's objects with every
+  // field set and every event list bound. Loads no scene.
+  void install(World& world) const;
+
+  // Runs one event-list entry against the live objects, e.g.
+  //   {"target": {"ref": "levels", "component": "LevelManagement"},
+  //    "method": "NextLevel", "args": []}
+  // Ids are those of the live objects (the loaded scene's and the kept ones). Returns
+  // an empty string on success, else what is wrong (nothing is called then).
+  std::string call(World& world, const nlohmann::json& callSpec) const;
+
+  // The live object with that level-data id (`gate1/left`), kept objects included; when
+  // a kept object and one of the loaded scene share an id, the most recently created.
+  GameObject* findById(World& world, const std::string& id) const;
+
+  struct Data;  // the checked content; defined in ProjectData.h
+
+private:
+  explicit Project(std::shared_ptr<const Data> data);
+  std::shared_ptr<const Data> data_;
+};
+
+// The live objects of a world as one JSON document (see docs/level-format.md, "Dump").
+nlohmann::json dumpWorld(World& world);
+// JSON Schema (draft 2020-12) of project, scene and template files, built from the
+// registry; separate files validate through "$defs" ("#/$defs/scene", "#/$defs/object").
+nlohmann::json projectSchema();
+// The registry (components, records, enumerations) as JSON, and as a readable listing.
+nlohmann::json componentsJson();
+std::string componentsText();
+
+}  // namespace tl

@@ -1,0 +1,121 @@
+#pragma once
+// The checked content of a project, as the reader leaves it and the builder uses it. Values
+// are already converted to the kind of their field; what names other things (object ids,
+// templates, materials, event targets) stays symbolic until a build resolves it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/TypeDesc.h"
+#include "platform/core/Value.h"
+#include "platform/data/Project.h"
+
+namespace tl::data {
+
+struct EventSpec;
+
+struct ValueSpec {
+  enum class Type { None, Plain, Ref, Template, Material, List, Record, Events };
+  Type type = Type::None;  // None: null, no reference
+  Value plain;             // Plain
+  std::string name;        // Ref: the object id; Template, Material: the asset's name
+  std::vector<ValueSpec> items;   // List: the elements; Record: the fields written
+  std::string fieldName;          // an item of a Record: the field's name
+  std::vector<EventSpec> events;  // Events
+  const KindDesc* kind = nullptr;  // the kind it was read as
+  std::string place;               // where it was written, for resolution errors
+};
+
+// One event-list entry (or one input-script call): the overload is chosen when read.
+struct EventSpec {
+  std::string targetId;
+  const TypeDesc* component = nullptr;
+  const OperationDesc* operation = nullptr;
+  std::optional<std::vector<ValueSpec>> args;  // absent: the event's own arguments
+  std::string place;
+};
+
+struct FieldSet {
+  const FieldDesc* field = nullptr;
+  ValueSpec value;
+};
+
+struct ComponentSpec {
+  const TypeDesc* type = nullptr;
+  std::optional<bool> enabled;
+  std::vector<FieldSet> fields;
+  std::string place;
+};
+
+// "set" of a template instance: the first component of `type` on the inner object
+// `innerId` (empty: the instance's root).
+struct SetSpec {
+  std::string innerId;
+  const TypeDesc* type = nullptr;
+  std::optional<bool> enabled;
+  std::vector<FieldSet> fields;
+  std::string place;
+};
+
+struct ObjectSpec {
+  std::string place;
+  std::optional<std::string> id, name;
+  std::optional<int> layer;
+  std::optional<bool> active;
+  std::optional<Vector3> position, rotation, scale;
+  std::vector<ComponentSpec> components;
+  std::vector<ObjectSpec> children;
+  // A template instance: the template's name (empty for a plain object) and its "set".
+  std::string templateName;
+  std::vector<SetSpec> sets;
+};
+
+// Objects of one file-level unit (a scene or a template) share one id space.
+struct SceneSpec {
+  std::string file;   // relative to the project folder
+  std::string place;  // "scenes[1]" when written inside project.json, else empty
+  std::string name;
+  std::vector<ObjectSpec> objects;
+};
+
+struct TemplateSpec {
+  std::string name;
+  std::string file;
+  std::string place;
+  ObjectSpec root;
+  bool usable = false;  // read without a fatal problem (instances of it can be built)
+};
+
+struct MaterialSpec {
+  std::string name;
+  std::string shader;
+  Color color = Color::white();
+  std::vector<std::pair<std::string, float>> floats;
+};
+
+}  // namespace tl::data
+
+namespace tl {
+
+struct Project::Data {
+  std::filesystem::path folder;
+  ProjectSettings settings;
+  std::vector<data::SceneSpec> scenes;
+  std::vector<data::TemplateSpec> templates;  // in the order of their names
+  std::vector<data::MaterialSpec> materials;  // likewise
+
+  const data::TemplateSpec* findTemplate(std::string_view name) const {
+    for (auto& t : templates)
+      if (t.name == name) return &t;
+    return nullptr;
+  }
+  bool hasMaterial(std::string_view name) const {
+    for (auto& m : materials)
+      if (m.name == name) return true;
+    return false;
+  }
+};
+
+}  // namespace tl

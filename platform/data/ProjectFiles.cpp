@@ -1,0 +1,141 @@
+#include "platform/data/ProjectFiles.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace tl::data {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TooDeep {};
+
+// "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." ->
+// "syntax error ...": the position is reported separately.
+std::string parseMessage(const std::string& what) {
+  std::string m = what;
+  if (m.rfind("[json.exception.", 0) == 0 && m.find("] ") != std::string::npos) m = m.substr(m.find("] ") + 2);
+  if (m.rfind("parse error", 0) == 0 && m.find(": ") != std::string::npos) m = m.substr(m.find(": ") + 2);
+  return m;
+}
+
+std::string lineAndColumn(const std::string& text, std::size_t byte) {
+  // nlohmann counts the offending byte itself; the position points at it.
+  const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+bool insideRoot(const fs::path& path, const fs::path& root) {
+  const fs::path rel = path.lexically_relative(root);
+  if (rel.empty()) return false;
+  const auto first = rel.begin();
+  return first == rel.end() || *first != "..";
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& file,
+                                        std::vector<Diagnostic>& errors) {
+  const nlohmann::json::parser_callback_t limitDepth =
+      [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (depth >= kMaxJsonDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                       event == nlohmann::json::parse_event_t::array_start))
+          throw TooDeep{};
+        return true;
+      };
+  try {
+    return nlohmann::json::parse(text, limitDepth);
+  } catch (const nlohmann::json::parse_error& e) {
+    errors.push_back({file, lineAndColumn(text, e.byte), "malformed JSON: " + parseMessage(e.what())});
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double: the parser does not say where.
+    std::string what = parseMessage(e.what());
+    if (what.size() > 120) what = what.substr(0, 120) + "...";
+    errors.push_back({file, "", "malformed JSON: " + what});
+  } catch (const TooDeep&) {
+    errors.push_back(
+        {file, "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+  }
+  return std::nullopt;
+}
+
+ProjectFiles::ProjectFiles(const fs::path& root) {
+  std::error_code ec;
+  root_ = fs::weakly_canonical(fs::absolute(root, ec), ec);
+  if (ec) root_ = fs::absolute(root, ec).lexically_normal();
+}
+
+std::optional<std::string> ProjectFiles::resolve(const std::string& written,
+                                                 const std::string& namingFile,
+                                                 const std::string& place,
+                                                 std::vector<Diagnostic>& errors) const {
+  auto fail = [&](std::string message) {
+    errors.push_back({namingFile, place, std::move(message)});
+    return std::nullopt;
+  };
+  if (written.empty()) return fail("empty path");
+  for (unsigned char c : written)
+    if (c < 0x20) return fail("path \"" + written + "\" contains a control character");
+  const fs::path p(written);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
+    return fail("path \"" + written + "\" is absolute; paths are relative to the file naming them");
+  const fs::path joined = (fs::path(namingFile).parent_path() / p).lexically_normal();
+  if (joined.empty() || *joined.begin() == ".." || joined == ".")
+    return fail("path \"" + written + "\" leads outside the project folder");
+
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(root_ / joined, ec);
+  if (ec || !insideRoot(real, root_))
+    return fail("path \"" + written + "\" leads outside the project folder");
+  const fs::file_status st = fs::status(real, ec);
+  if (ec || !fs::exists(st)) return fail("file \"" + written + "\" not found");
+  if (!fs::is_regular_file(st)) return fail("\"" + written + "\" is not a file");
+  return joined.generic_string();
+}
+
+std::optional<nlohmann::json> ProjectFiles::read(const std::string& relative,
+                                                 std::vector<Diagnostic>& errors) const {
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(root_ / relative, ec);
+  // resolve() checked this already; checking again costs nothing and keeps read() safe
+  // for any caller.
+  if (ec || !insideRoot(real, root_)) {
+    errors.push_back({relative, "", "leads outside the project folder"});
+    return std::nullopt;
+  }
+  const fs::file_status st = fs::status(real, ec);
+  if (ec || !fs::exists(st)) {
+    errors.push_back({relative, "", "file not found"});
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(st)) {
+    errors.push_back({relative, "", "not a file"});
+    return std::nullopt;
+  }
+  const auto size = fs::file_size(real, ec);
+  if (ec || size > kMaxFileBytes) {
+    errors.push_back({relative, "", "file too large (over 64 MiB)"});
+    return std::nullopt;
+  }
+  std::ifstream in(real, std::ios::binary);
+  if (!in) {
+    errors.push_back({relative, "", "cannot be read"});
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseJson(text.str(), relative, errors);
+}
+
+}  // namespace tl::data

@@ -1,0 +1,250 @@
+#include "platform/data/Runner.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Outcomes.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/data/InputScript.h"
+#include "platform/data/Project.h"
+#include "platform/data/Trace.h"
+
+namespace tl {
+
+// Every log entry goes to the trace with the frame it happened in.
+class Runner::TraceSink : public LogSink {
+ public:
+  explicit TraceSink(Runner& runner) : runner_(runner) {}
+  void write(LogLevel level, std::string_view text) override {
+    runner_.trace_->log(runner_.time(), runner_.frame_, level, text);
+  }
+
+ private:
+  Runner& runner_;
+};
+
+namespace {
+std::string errorLine(const std::string& message) {
+  return "error: " + message;
+}
+}  // namespace
+
+Runner::Runner(RunOptions options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+  if (traceSink_) Debug::removeSink(traceSink_);
+  if (outcomeSubscription_) Outcomes::unsubscribe(outcomeSubscription_);
+}
+
+double Runner::time() const {
+  return static_cast<double>(frame_) / options_.fps;
+}
+
+World& Runner::world() {
+  return *world_;
+}
+Project& Runner::project() {
+  return *project_;
+}
+
+bool Runner::prepare(std::vector<std::string>& errors) {
+  const std::size_t before = errors.size();
+  const double fps = options_.fps, seconds = options_.seconds;
+  if (!std::isfinite(fps) || fps <= 0)
+    errors.push_back(errorLine(fmt::format("--fps must be a number above 0 (got {})", fps)));
+  if (!std::isfinite(seconds) || seconds < 0)
+    errors.push_back(
+        errorLine(fmt::format("--seconds must be a number at or above 0 (got {})", seconds)));
+  if (errors.size() == before) {
+    const double frames = std::round(seconds * fps);
+    if (frames > INT_MAX - 1)
+      errors.push_back(
+          errorLine(fmt::format("--seconds {} at --fps {} is {} frames, more than a run can count",
+                                seconds, fps, frames)));
+    else
+      totalFrames_ = static_cast<int>(frames);
+  }
+  if (!options_.until.empty() && options_.until != "win" && options_.until != "lose")
+    errors.push_back(
+        errorLine(fmt::format("--until must be win or lose (got \"{}\")", options_.until)));
+
+  std::vector<Diagnostic> problems;
+  project_ = Project::load(options_.project, problems);
+  if (!options_.input.empty()) {
+    const std::string name =
+        options_.inputName.empty() ? options_.input.generic_string() : options_.inputName;
+    if (auto script = InputScript::load(options_.input, name, problems))
+      input_ = std::make_unique<InputPlayer>(std::move(*script), fps > 0 ? fps : 1);
+  } else {
+    input_ = std::make_unique<InputPlayer>(InputScript{}, fps > 0 ? fps : 1);
+  }
+  for (const Diagnostic& d : problems) errors.push_back(d.text());
+  if (errors.size() != before) return false;
+
+  if (!options_.trace.empty()) {
+    traceFile_ = std::make_unique<std::ofstream>(options_.trace, std::ios::binary);
+    if (!*traceFile_)
+      errors.push_back(errorLine(
+          fmt::format("{}: cannot write the trace file", options_.trace.generic_string())));
+    else
+      trace_ = std::make_unique<Trace>(*traceFile_);
+  }
+  if (!options_.dump.empty()) {
+    // Opened now so that a path that cannot be written fails before a long run.
+    dumpFile_ = std::make_unique<std::ofstream>(options_.dump, std::ios::binary);
+    if (!*dumpFile_)
+      errors.push_back(
+          errorLine(fmt::format("{}: cannot write the dump file", options_.dump.generic_string())));
+  }
+  prepared_ = errors.size() == before && project_ && input_;
+  return prepared_;
+}
+
+void Runner::start() {
+  if (!prepared_ || started_) return;
+  started_ = true;
+  Random::seed(options_.seed);
+  world_ = std::make_unique<World>();
+  if (!options_.platform.empty()) world_->setPlatform(options_.platform);
+  if (trace_) {
+    traceSink_ = std::make_shared<TraceSink>(*this);
+    Debug::addSink(traceSink_);
+  }
+  outcomeSubscription_ =
+      Outcomes::subscribe([this](const std::string& outcome) { onOutcome(outcome); });
+  project_->install(*world_);
+  world_->sceneLoaded.subscribe([this](int index) { onSceneLoaded(index); });
+  world_->loadSceneNow(0);
+  if (totalFrames_ == 0) {
+    done_ = true;
+    endReason_ = "time";
+  }
+}
+
+bool Runner::step() {
+  if (!started_ || done_) return false;
+  const auto begin = std::chrono::steady_clock::now();
+  input_->beginFrame(frame_, *world_, *project_);
+  // Profiling only inside the frame itself, so that the clock never runs across the
+  // runner's own work between frames.
+  world_->profile().enabled = options_.profile;
+  world_->runFrame(1.0 / options_.fps);
+  world_->profile().enabled = false;
+  ++frame_;
+  wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  if (untilFired_) {
+    done_ = true;
+    endReason_ = "until " + options_.until;
+  } else if (world_->quitRequested()) {
+    done_ = true;
+    endReason_ = "quit";
+  } else if (frame_ >= totalFrames_) {
+    done_ = true;
+    endReason_ = "time";
+  }
+  return !done_;
+}
+
+void Runner::finish() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  done_ = true;
+  if (endReason_.empty()) endReason_ = "stopped";
+  if (dumpFile_) {
+    *dumpFile_ << dumpWorld(*world_).dump(2) << '\n';
+    dumpFile_->flush();
+  }
+  world_->quit();
+  Outcomes::unsubscribe(outcomeSubscription_);
+  outcomeSubscription_ = 0;
+  if (trace_) {
+    trace_->event(time(), frame_, "end");
+    trace_->flush();
+    Debug::removeSink(traceSink_);
+    traceSink_.reset();
+  }
+}
+
+void Runner::run() {
+  start();
+  while (step()) {
+  }
+  finish();
+}
+
+void Runner::onOutcome(const std::string& outcome) {
+  if (trace_) trace_->event(time(), frame_, outcome);
+  if (outcome == options_.until) untilFired_ = true;
+  for (OutcomeRecord& r : outcomes_)
+    if (r.outcome == outcome) {
+      ++r.count;
+      return;
+    }
+  OutcomeRecord r{outcome, time(), frame_, 1, ""};
+  if (levelProvider_) r.level = levelProvider_();
+  outcomes_.push_back(std::move(r));
+}
+
+void Runner::onSceneLoaded(int index) {
+  if (trace_) trace_->event(time(), frame_, "scene", "index", index);
+}
+
+void Runner::addSummaryLine(std::string name, std::function<std::string()> value) {
+  summaryLines_.emplace_back(std::move(name), std::move(value));
+}
+
+void Runner::setLevelProvider(std::function<std::string()> level) {
+  levelProvider_ = std::move(level);
+}
+
+std::string Runner::summary() const {
+  std::string out = "--- summary ---\n";
+  if (outcomes_.empty()) out += "outcome: none\n";
+  for (const OutcomeRecord& r : outcomes_) {
+    out += fmt::format("outcome: {} (first at {} s, frame {}", r.outcome, Trace::formatTime(r.time),
+                       r.frame);
+    if (!r.level.empty()) out += ", level " + r.level;
+    out += r.count == 1 ? std::string(")\n") : fmt::format("; raised {} times)\n", r.count);
+  }
+  if (world_ && world_->activeSceneIndex() >= 0 && project_)
+    out += fmt::format("scene: {} \"{}\"\n", world_->activeSceneIndex(),
+                       project_->sceneName(world_->activeSceneIndex()));
+  out += fmt::format("time: {} s\n", Trace::formatTime(time()));
+  out += fmt::format("frames: {}\n", frame_);
+  std::string ended = endReason_;
+  if (ended == "time") ended = "time limit";
+  if (ended == "quit") ended = "the game quit";
+  if (!ended.empty()) out += "ended: " + ended + "\n";
+  for (auto& [name, value] : summaryLines_) out += name + ": " + (value ? value() : "") + "\n";
+  return out;
+}
+
+std::string Runner::profileReport() const {
+  if (!options_.profile || !world_) return "";
+  const Profile& p = world_->profile();
+  const double total = p.total();
+  auto line = [&](const char* name, ProfileCategory c) {
+    const double s = p.seconds[static_cast<int>(c)];
+    return fmt::format("{:<11} {:9.3f} s {:6.1f}%\n", name, s, total > 0 ? 100 * s / total : 0.0);
+  };
+  std::string out = "--- profile ---\n";
+  out += line("physics:", ProfileCategory::Physics);
+  out += line("components:", ProfileCategory::Components);
+  out += line("engine:", ProfileCategory::Engine);
+  out += fmt::format("{:<11} {:9.3f} s (input script and output between frames: {:.3f} s)\n",
+                     "wall:", wallSeconds_, std::max(0.0, wallSeconds_ - total));
+  out += fmt::format("{:<11} {:.1f}x real time ({} s of game time)\n",
+                     "speed:", wallSeconds_ > 0 ? time() / wallSeconds_ : 0.0,
+                     Trace::formatTime(time()));
+  return out;
+}
+
+}  // namespace tl

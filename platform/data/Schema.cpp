@@ -1,0 +1,273 @@
+// projectSchema: a JSON Schema (draft 2020-12) of project, scene and template files, made
+// from the type registry, so that editors complete and check level data as the loader
+// reads it.
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/TypeDesc.h"
+#include "platform/data/KindText.h"
+#include "platform/data/Project.h"
+#include "platform/data/ValueJson.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Material.h"
+
+namespace tl {
+
+using nlohmann::json;
+
+namespace {
+
+json defRef(const std::string& def) { return {{"$ref", "#/$defs/" + def}}; }
+
+json numbers(int n, const char* type) {
+  return {{"type", "array"}, {"items", {{"type", type}}}, {"minItems", n}, {"maxItems", n}};
+}
+
+json named(const char* key) {
+  return {{"anyOf",
+           json::array({{{"type", "null"}},
+                        {{"type", "object"},
+                         {"properties", {{key, {{"type", "string"}, {"minLength", 1}}}}},
+                         {"required", json::array({key})},
+                         {"additionalProperties", false}}})}};
+}
+
+std::string regexEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (std::string("\\^$.|?*+()[]{}/").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+class SchemaBuilder {
+public:
+  json build();
+
+private:
+  json kind(const KindDesc& k);
+  json fieldProperties(const TypeDesc& type, bool withComponentKey);
+
+  json defs_ = json::object();
+};
+
+json SchemaBuilder::kind(const KindDesc& k) {
+  switch (k.kind) {
+    case Kind::Bool: return {{"type", "boolean"}};
+    case Kind::Int: return {{"type", "integer"}};
+    case Kind::Float: return {{"type", "number"}};
+    case Kind::String: return {{"type", "string"}};
+    case Kind::Vector2: return defRef("vector2");
+    case Kind::Vector3: return defRef("vector3");
+    case Kind::Vector2Int: return defRef("vector2Int");
+    case Kind::Color: return defRef("color");
+    case Kind::Quaternion: return defRef("rotation");
+    case Kind::LayerMask: return defRef("layerMask");
+    case Kind::ObjectRef:
+    case Kind::TransformRef:
+    case Kind::ComponentRef: return defRef("ref");
+    case Kind::TemplateRef: return defRef("templateRef");
+    case Kind::MaterialRef: return defRef("materialRef");
+    case Kind::EventList: return defRef("eventList");
+    case Kind::Enum: {
+      if (!k.enumDesc) return {{"type", json::array({"integer", "string"})}};
+      const std::string name = "enum_" + k.enumDesc->name;
+      if (!defs_.contains(name)) {
+        json values = json::array(), names = json::array();
+        for (auto& i : k.enumDesc->items) values.push_back(i.value), names.push_back(i.name);
+        for (auto& i : k.enumDesc->aliases) names.push_back(i.name);
+        defs_[name] = {{"description", k.enumDesc->name + ": its number or its name"},
+                       {"anyOf", json::array({{{"enum", values}}, {{"enum", names}}})}};
+      }
+      return defRef(name);
+    }
+    case Kind::Record: {
+      if (!k.record) return {{"type", "object"}};
+      const std::string name = "record_" + k.record->name;
+      if (!defs_.contains(name)) {
+        defs_[name] = json::object();  // reserved first: a record may hold itself in a list
+        json props = json::object();
+        for (const FieldDesc& f : k.record->fields) {
+          props[f.name] = kind(*f.kind);
+          props[f.name]["description"] = data::kindName(*f.kind);
+        }
+        defs_[name] = {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
+      }
+      return defRef(name);
+    }
+    case Kind::List: {
+      json list = {{"type", "array"}, {"items", k.element ? kind(*k.element) : json::object()}};
+      if (k.fixedSize >= 0) list["minItems"] = k.fixedSize, list["maxItems"] = k.fixedSize;
+      if (k.element && k.element->kind == Kind::Record &&
+          k.element->record == &AnimatorParameter::staticRecord())
+        return {{"anyOf", json::array({defRef("animatorParameters"), list})}};
+      return list;
+    }
+  }
+  return json::object();
+}
+
+json SchemaBuilder::fieldProperties(const TypeDesc& type, bool withComponentKey) {
+  json props = json::object();
+  if (withComponentKey) props["component"] = {{"const", type.name}};
+  props["enabled"] = {{"type", "boolean"}, {"default", true}};
+  const json defaults = data::defaultFields(type);
+  for (const FieldDesc& f : type.fields) {
+    if (!f.levelData) continue;
+    json p = kind(*f.kind);
+    p["description"] = data::kindName(*f.kind);
+    if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
+      p["default"] = defaults[f.name];
+    props[f.name] = std::move(p);
+  }
+  return props;
+}
+
+json SchemaBuilder::build() {
+  const json layer = {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}};
+  defs_["vector2"] = numbers(2, "number");
+  defs_["vector3"] = numbers(3, "number");
+  defs_["vector2Int"] = numbers(2, "integer");
+  defs_["rotation"] = numbers(3, "number");
+  defs_["rotation"]["description"] = "Euler angles in degrees, about Z, then X, then Y";
+  defs_["color"] = {{"type", "array"},
+                    {"items", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}},
+                    {"minItems", 3},
+                    {"maxItems", 4}};
+  defs_["layer"] = layer;
+  defs_["layerMask"] = {
+      {"anyOf", json::array({{{"type", "integer"}, {"minimum", 0}, {"maximum", 4294967295u}},
+                             {{"type", "array"}, {"items", defRef("layer")}}})}};
+  defs_["ref"] = named("ref");
+  defs_["templateRef"] = named("template");
+  defs_["materialRef"] = named("material");
+  defs_["animatorParameters"] = {
+      {"type", "object"},
+      {"additionalProperties",
+       {{"anyOf", json::array({{{"type", "number"}}, {{"type", "boolean"}}, {{"const", "trigger"}}})}}}};
+
+  json componentNames = json::array(), allNames = json::array();
+  json dispatch = json::array();
+  json setPatterns = json::object();
+  for (const TypeDesc* t : TypeRegistry::instance().types()) {
+    allNames.push_back(t->name);
+    if (!t->addable || !t->create) continue;
+    componentNames.push_back(t->name);
+    json component = {{"type", "object"},
+                      {"properties", fieldProperties(*t, true)},
+                      {"required", json::array({"component"})},
+                      {"additionalProperties", false}};
+    if (!t->summary.empty()) component["description"] = t->summary;
+    defs_["component_" + t->name] = std::move(component);
+    defs_["fields_" + t->name] = {{"type", "object"},
+                                  {"properties", fieldProperties(*t, false)},
+                                  {"additionalProperties", false}};
+    dispatch.push_back({{"if", {{"properties", {{"component", {{"const", t->name}}}}},
+                                {"required", json::array({"component"})}}},
+                        {"then", defRef("component_" + t->name)}});
+    setPatterns["^([^/]+/)*" + regexEscape(t->name) + "$"] = defRef("fields_" + t->name);
+  }
+  defs_["component"] = {{"type", "object"},
+                        {"properties", {{"component", {{"enum", componentNames}}}}},
+                        {"required", json::array({"component"})},
+                        {"allOf", dispatch}};
+
+  defs_["eventEntry"] = {
+      {"type", "object"},
+      {"properties",
+       {{"target",
+         {{"type", "object"},
+          {"properties", {{"ref", {{"type", "string"}, {"minLength", 1}}}, {"component", {{"enum", allNames}}}}},
+          {"required", json::array({"ref", "component"})},
+          {"additionalProperties", false}}},
+        {"method", {{"type", "string"}, {"minLength", 1}}},
+        {"args", {{"type", "array"}}}}},
+      {"required", json::array({"target", "method"})},
+      {"additionalProperties", false}};
+  defs_["eventList"] = {{"type", "array"}, {"items", defRef("eventEntry")}};
+
+  const json id = {{"type", "string"}, {"minLength", 1}, {"pattern", "^[^/]+$"}};
+  json common = {{"$schema", {{"type", "string"}}},
+                 {"id", id},
+                 {"name", {{"type", "string"}}},
+                 {"layer", defRef("layer")},
+                 {"active", {{"type", "boolean"}, {"default", true}}},
+                 {"position", defRef("vector3")},
+                 {"rotation", defRef("rotation")},
+                 {"scale", defRef("vector3")}};
+  json plain = common;
+  plain["components"] = {{"type", "array"}, {"items", defRef("component")}};
+  plain["children"] = {{"type", "array"}, {"items", defRef("object")}};
+  defs_["plainObject"] = {{"type", "object"}, {"properties", plain}, {"additionalProperties", false}};
+  json instance = common;
+  instance["template"] = {{"type", "string"}, {"minLength", 1}};
+  instance["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
+  defs_["instance"] = {{"type", "object"},
+                       {"properties", instance},
+                       {"required", json::array({"template"})},
+                       {"additionalProperties", false}};
+  defs_["object"] = {{"if", {{"type", "object"}, {"required", json::array({"template"})}}},
+                     {"then", defRef("instance")},
+                     {"else", defRef("plainObject")}};
+  defs_["template"] = defRef("object");
+  defs_["scene"] = {{"type", "object"},
+                    {"properties",
+                     {{"$schema", {{"type", "string"}}},
+                      {"name", {{"type", "string"}}},
+                      {"objects", {{"type", "array"}, {"items", defRef("object")}}}}},
+                    {"additionalProperties", false}};
+  json shaders = json::array();
+  for (const Shader& s : Shader::builtIn()) shaders.push_back(s.name());
+  defs_["material"] = {{"type", "object"},
+                       {"properties",
+                        {{"$schema", {{"type", "string"}}},
+                         {"shader", {{"enum", shaders}}},
+                         {"color", defRef("color")},
+                         {"floats", {{"type", "object"}, {"additionalProperties", {{"type", "number"}}}}}}},
+                       {"additionalProperties", false}};
+  const ProjectSettings defaults;
+  defs_["settings"] = json{
+      {"type", "object"},
+      {"properties",
+       {{"fixedDeltaTime", {{"type", "number"}, {"minimum", 0.0001}, {"maximum", 1}, {"default", data::numberJson(defaults.fixedDeltaTime)}}},
+        {"maximumDeltaTime", {{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 10}, {"default", data::numberJson(defaults.maximumDeltaTime)}}},
+        {"gravity", defRef("vector3")},
+        {"layerCollisions",
+         {{"type", "object"},
+          {"properties",
+           {{"ignore",
+             {{"type", "array"},
+              {"items", {{"type", "array"}, {"items", defRef("layer")}, {"minItems", 2}, {"maxItems", 2}}}}}}},
+          {"additionalProperties", false}}}}},
+      {"additionalProperties", false}};
+  const float gravity[3] = {defaults.gravity.x, defaults.gravity.y, defaults.gravity.z};
+  defs_["settings"]["properties"]["gravity"]["default"] = data::vectorJson(gravity, 3);
+  auto fileOr = [](const char* def) {
+    return json{{"anyOf", json::array({{{"type", "string"}, {"description", "a path to a file holding it"}},
+                                       defRef(def)})}};
+  };
+  defs_["project"] = {{"type", "object"},
+                      {"properties",
+                       {{"$schema", {{"type", "string"}}},
+                        {"settings", defRef("settings")},
+                        {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", fileOr("scene")}}},
+                        {"templates", {{"type", "object"}, {"additionalProperties", fileOr("object")}}},
+                        {"materials", {{"type", "object"}, {"additionalProperties", fileOr("material")}}}}},
+                      {"required", json::array({"scenes"})},
+                      {"additionalProperties", false}};
+  return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+          {"title", "troopline project"},
+          {"description",
+           "project.json; scene files validate against #/$defs/scene, template files against "
+           "#/$defs/template"},
+          {"$ref", "#/$defs/project"},
+          {"$defs", defs_}};
+}
+
+}  // namespace
+
+json projectSchema() { return SchemaBuilder().build(); }
+
+}  // namespace tl
