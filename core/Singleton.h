@@ -4,6 +4,7 @@
 // the scene holds none or several, and keeps a found instance's object across scene
 // loads while DontDestroy is true at that moment.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"

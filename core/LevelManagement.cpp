@@ -1,0 +1,43 @@
+#include "core/LevelManagement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Log.h"
+#include "core/SceneManagement.h"
+#include "platform/core/Describe.h"
+
+TL_DESCRIBE(LevelManagement) {
+  d.summary("shows the current level's object; next level and retry reload the scene");
+  d.field("_levels", &LevelManagement::_levels);
+  d.operation("ResetLevel", &LevelManagement::ResetLevel);
+  d.operation("NextLevel", &LevelManagement::NextLevel);
+}
+
+void LevelManagement::Awake() {
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  game->CAN_INTERACT = true;
+  game->GAME_ENDED = false;
+  const int count = static_cast<int>(_levels.size());
+  Log::_(std::to_string(game->Level - 1) + " " + std::to_string(count), "f00");
+  if (count == 0) return;
+  // A level number outside the list is a level-data error that the line above already
+  // shows; the nearest level is played rather than none.
+  const int index = std::clamp(game->Level - 1, 0, count - 1);
+  if (tl::GameObject* level = _levels[static_cast<std::size_t>(index)].get())
+    level->setActive(true);
+}
+
+void LevelManagement::ResetLevel() {
+  if (SceneManagement* scenes = SceneManagement::Instance()) scenes->ResetScene();
+}
+
+void LevelManagement::NextLevel() {
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  const int count = static_cast<int>(_levels.size());
+  game->Level = game->Level >= count ? count : game->Level + 1;
+  if (SceneManagement* scenes = SceneManagement::Instance()) scenes->ResetScene();
+}
