@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/GameSummary.h"
 #include "platform/data/Commands.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ int runMain(int argc, char** argv) {
     run.dump = dumpArg;
     const tl::LogStyle style =
         logArg.empty() ? tl::defaultLogStyle(stdout) : *tl::parseLogStyle(logArg);
-    return tl::runCommand(run, style, stdout, stderr);
+    return tl::runCommand(run, style, stdout, stderr, addGameSummary);
   }
   return 2;
 }

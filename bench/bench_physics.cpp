@@ -1,7 +1,12 @@
-// The cost of the physics layer over bare Bullet: a crowd of upright capsules on a floor,
+// The cost of the physics layers over bare Bullet: a crowd of upright capsules on a floor,
 // each pulled towards the crowd's centre every step (v = (target - p) * k) and pushing
 // against the others. The bare variant builds the same Bullet objects with the same
-// settings, so both run the same simulation; the check at the end says whether they did.
+// settings, so all run the same simulation; the check at the end says whether they did.
+// - BM_CrowdBareVsLayer: through PhysicsWorld, ids in hand.
+// - BM_CrowdBareVsComponents: the whole engine: units are child objects of one crowd
+//   object, each with a Rigidbody and a CapsuleCollider; a component's FixedUpdate sets
+//   the velocities through the Rigidbodies, and each step is a world.runFrame (transform
+//   sync, step, pose write-back, contact delivery).
 //
 // Each iteration times one step of each (the pull pass included) after an untimed warm-up
 // in which the crowd closes up; iteration counts are fixed to keep the run short.
@@ -14,7 +19,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -141,6 +151,57 @@ struct LayerCrowd {
   tl::Vector3 position(int i) { return world.position(bodies[size_t(i)]); }
 };
 
+// ---- Through the components ----
+
+// Pulls every unit towards the object's position, as the bare loop does.
+class CrowdPull : public tl::Component {
+  TL_COMPONENT(CrowdPull)
+
+ public:
+  std::vector<tl::Rigidbody*> units;
+  void FixedUpdate() override {
+    const tl::Vector3 centre = transform().position();
+    for (tl::Rigidbody* body : units) {
+      const tl::Vector3 p = body->transform().position();
+      body->setVelocity({(centre.x - p.x) * kPull, body->velocity().y, (centre.z - p.z) * kPull});
+    }
+  }
+};
+
+TL_DESCRIBE(CrowdPull) {}
+
+struct ComponentCrowd {
+  tl::World world;
+  CrowdPull* pull = nullptr;
+
+  explicit ComponentCrowd(int n) {
+    world.setFixedDeltaTime(kDt);
+    tl::World::CreationBatch batch(world);
+    tl::GameObject& floor = world.createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<tl::BoxCollider>().size_ = {400, 1, 400};
+    tl::GameObject& crowd = world.createObject("Crowd");
+    pull = &crowd.addComponent<CrowdPull>();
+    for (int i = 0; i < n; ++i) {
+      tl::GameObject& unit = world.createObject("Unit", &crowd.transform());
+      unit.setLayer(9);
+      unit.transform().setLocalPosition(startPosition(i, n));
+      auto& body = unit.addComponent<tl::Rigidbody>();
+      body.angularDrag_ = 0;
+      body.constraintList_ = {tl::RigidbodyConstraints::FreezeRotationX,
+                              tl::RigidbodyConstraints::FreezeRotationZ};
+      auto& capsule = unit.addComponent<tl::CapsuleCollider>();
+      capsule.radius_ = kRadius;
+      capsule.height_ = kHeight;
+      pull->units.push_back(&body);
+    }
+  }
+
+  void step() { world.runFrame(world.fixedDeltaTime()); }
+
+  tl::Vector3 position(int i) const { return pull->units[size_t(i)]->transform().position(); }
+};
+
 template <class Crowd>
 std::vector<tl::Vector3> positions(Crowd& crowd, int n) {
   std::vector<tl::Vector3> out;
@@ -183,11 +244,45 @@ void BM_CrowdBareVsLayer(benchmark::State& state) {
   state.counters["same_simulation"] = positions(bare, n) == positions(layer, n) ? 1 : 0;
 }
 
+// The same for the component layer: world.runFrame against the bare step.
+void BM_CrowdBareVsComponents(benchmark::State& state) {
+  int n = int(state.range(0));
+  BareCrowd bare(n);
+  ComponentCrowd components(n);
+  for (int i = 0; i < kWarmUpSteps; ++i) bare.step(), components.step();
+  double bareTotal = 0, componentTotal = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    double b = timed([&] { bare.step(); });
+    double c = timed([&] { components.step(); });
+    bareTotal += b;
+    componentTotal += c;
+    ratios.push_back(c / b);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  double steps = double(state.iterations());
+  state.counters["bare_ns/step"] = bareTotal / steps;
+  state.counters["components_ns/step"] = componentTotal / steps;
+  state.counters["ratio"] = componentTotal / bareTotal;
+  state.counters["median_ratio"] = ratios[ratios.size() / 2];
+  state.counters["added_ns/body"] = (componentTotal - bareTotal) / steps / n;
+  state.counters["same_simulation"] = positions(bare, n) == positions(components, n) ? 1 : 0;
+}
+
 BENCHMARK(BM_CrowdBareVsLayer)
     ->Arg(1000)
     ->Iterations(measuredSteps(1000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdBareVsLayer)
+    ->Arg(10000)
+    ->Iterations(measuredSteps(10000))
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CrowdBareVsComponents)
+    ->Arg(1000)
+    ->Iterations(measuredSteps(1000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdBareVsComponents)
     ->Arg(10000)
     ->Iterations(measuredSteps(10000))
     ->Unit(benchmark::kMillisecond);

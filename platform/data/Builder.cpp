@@ -6,10 +6,6 @@
 
 namespace tl::data {
 
-namespace {
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
-}  // namespace
-
 // ---- Resolver -----------------------------------------------------------------------------
 
 GameObject* Resolver::object(const std::string& id, const std::string& place,
@@ -19,46 +15,51 @@ GameObject* Resolver::object(const std::string& id, const std::string& place,
   return o;
 }
 
-Value Resolver::resolve(const ValueSpec& v, std::vector<Problem>& problems) const {
+Value Resolver::resolve(const LevelValue& v, std::vector<Problem>& problems) const {
   switch (v.type) {
-    case ValueSpec::Type::None: return Value{};
-    case ValueSpec::Type::Plain: return v.plain;
-    case ValueSpec::Type::Ref: {
+    case LevelValue::Type::None:
+      return Value{};
+    case LevelValue::Type::Plain:
+      return v.plain;
+    case LevelValue::Type::Ref: {
       GameObject* o = object(v.name, v.place, problems);
       if (!o) return Value{};
       switch (v.kind->kind) {
-        case Kind::ObjectRef: return RefValue{o->handle()};
-        case Kind::TransformRef: return RefValue{o->transform().handle()};
+        case Kind::ObjectRef:
+          return RefValue{o->handle()};
+        case Kind::TransformRef:
+          return RefValue{o->transform().handle()};
         default:
           for (auto& c : o->components())
             if (!v.kind->accepts || v.kind->accepts(c.get())) return RefValue{c->handle()};
-          problems.push_back({v.place, "object " + quote(v.name) + " has no " + v.kind->componentType});
+          problems.push_back(
+              {v.place, "object " + quote(v.name) + " has no " + v.kind->componentType});
           return Value{};
       }
     }
-    case ValueSpec::Type::Template: {
+    case LevelValue::Type::Template: {
       auto it = assets_.templates.find(v.name);
       // A template that could not be built has been reported where it is written.
       return it == assets_.templates.end() ? Value{} : Value{RefValue{it->second}};
     }
-    case ValueSpec::Type::Material: {
+    case LevelValue::Type::Material: {
       auto it = assets_.materials.find(v.name);
       return it == assets_.materials.end() ? Value{} : Value{RefValue{it->second}};
     }
-    case ValueSpec::Type::List: {
+    case LevelValue::Type::List: {
       Value::List out;
       out.reserve(v.items.size());
       for (auto& e : v.items) out.push_back(resolve(e, problems));
       return out;
     }
-    case ValueSpec::Type::Record: {
+    case LevelValue::Type::Record: {
       Value::Record out;
-      for (const ValueSpec& f : v.items) out.emplace_back(f.fieldName, resolve(f, problems));
+      for (const LevelValue& f : v.items) out.emplace_back(f.fieldName, resolve(f, problems));
       return out;
     }
-    case ValueSpec::Type::Events: {
+    case LevelValue::Type::Events: {
       Value::EventList out;
-      for (const EventSpec& e : v.events) {
+      for (const LevelEvent& e : v.events) {
         Component* c = target(e, problems);
         EventEntryValue entry{c ? c->handle() : Handle{}, e.operation->name, std::nullopt};
         if (e.args) {
@@ -73,7 +74,7 @@ Value Resolver::resolve(const ValueSpec& v, std::vector<Problem>& problems) cons
   return Value{};
 }
 
-Component* Resolver::target(const EventSpec& e, std::vector<Problem>& problems) const {
+Component* Resolver::target(const LevelEvent& e, std::vector<Problem>& problems) const {
   GameObject* o = object(e.targetId, e.place, problems);
   if (!o) return nullptr;
   for (auto& c : o->components())
@@ -86,7 +87,11 @@ Component* Resolver::target(const EventSpec& e, std::vector<Problem>& problems) 
 
 Builder::Builder(World& world, const Project::Data& project, Assets& assets, bool asTemplates,
                  std::vector<Diagnostic>* errors)
-    : world_(world), project_(project), assets_(assets), asTemplates_(asTemplates), errors_(errors) {}
+    : world_(world),
+      project_(project),
+      assets_(assets),
+      asTemplates_(asTemplates),
+      errors_(errors) {}
 
 void Builder::report(const std::string& file, const std::string& place, std::string message) {
   Diagnostic d{file, place, std::move(message)};
@@ -100,79 +105,89 @@ void Builder::report(const std::string& file, const std::string& place, std::str
   errors_->push_back(std::move(d));
 }
 
-GameObject* Builder::build(const ObjectSpec& spec, Transform* parent, Scope& scope,
+GameObject* Builder::build(const LevelObject& written, Transform* parent, Scope& scope,
                            const std::optional<std::string>& idPrefix, const std::string& file,
                            int depth) {
   if (depth >= kMaxNesting) {
-    report(file, spec.place,
+    report(file, written.place,
            "objects nest deeper than " + std::to_string(kMaxNesting) +
                " levels (template instances count as a level)");
     return nullptr;
   }
-  if (!spec.templateName.empty()) return buildInstance(spec, parent, scope, idPrefix, file, depth);
+  if (!written.templateName.empty())
+    return buildInstance(written, parent, scope, idPrefix, file, depth);
   if (made_ >= kMaxObjects) {
-    if (!overBudget_) report(file, spec.place, "more than " + std::to_string(kMaxObjects) + " objects");
+    if (!overBudget_)
+      report(file, written.place, "more than " + std::to_string(kMaxObjects) + " objects");
     overBudget_ = true;
     return nullptr;
   }
   ++made_;
 
-  const std::string name = spec.name ? *spec.name : spec.id ? *spec.id : "Object";
-  GameObject& o = asTemplates_ ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
-  if (spec.layer) o.setLayer(*spec.layer);
-  if (spec.active) o.setActive(*spec.active);
+  const std::string name = written.name ? *written.name : written.id ? *written.id : "Object";
+  GameObject& o =
+      asTemplates_ ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
+  if (written.layer) o.setLayer(*written.layer);
+  if (written.active) o.setActive(*written.active);
   Transform& t = o.transform();
-  if (spec.position) t.setLocalPosition(*spec.position);
-  if (spec.rotation) t.setLocalEulerAngles(*spec.rotation);
-  if (spec.scale) t.setLocalScale(*spec.scale);
-  if (spec.id) {
-    scope.ids[*spec.id] = &o;
-    if (idPrefix) o.setDataId(*idPrefix + *spec.id);
+  if (written.position) t.setLocalPosition(*written.position);
+  if (written.rotation) t.setLocalEulerAngles(*written.rotation);
+  if (written.scale) t.setLocalScale(*written.scale);
+  if (written.id) {
+    scope.ids[*written.id] = &o;
+    if (idPrefix) o.setDataId(*idPrefix + *written.id);
   }
-  for (const ComponentSpec& cs : spec.components) {
+  for (const LevelComponent& cs : written.components) {
     Component& c = o.addComponent(cs.type->create());
     if (cs.enabled) c.setEnabled(*cs.enabled);
     for (const FieldSet& fs : cs.fields) tasks_.push_back({&c, fs.field, &fs.value, &scope, &file});
   }
-  for (const ObjectSpec& child : spec.children)
+  for (const LevelObject& child : written.children)
     build(child, &o.transform(), scope, idPrefix, file, depth + 1);
   return &o;
 }
 
-GameObject* Builder::buildInstance(const ObjectSpec& spec, Transform* parent, Scope& scope,
+// A template root that names itself neither by "name" nor by "id" takes the template's name.
+void Builder::nameAfterTemplate(GameObject& root, const LevelTemplate& t) {
+  if (!t.root.name && !t.root.id) root.setName(t.name);
+}
+
+GameObject* Builder::buildInstance(const LevelObject& written, Transform* parent, Scope& scope,
                                    const std::optional<std::string>& idPrefix,
                                    const std::string& file, int depth) {
-  const TemplateSpec* tpl = project_.findTemplate(spec.templateName);
+  const LevelTemplate* tpl = project_.findTemplate(written.templateName);
   if (!tpl || !tpl->usable) return nullptr;  // reported where the template is defined
   Scope& inner = scopes_.emplace_back();
   inner.templateName = tpl->name;
   // Inner ids are known to the unit as "<instance id>/<inner id>"; an instance without an
   // id gives its objects no level-data ids.
   std::optional<std::string> innerPrefix;
-  if (spec.id && idPrefix) innerPrefix = *idPrefix + *spec.id + "/";
+  if (written.id && idPrefix) innerPrefix = *idPrefix + *written.id + "/";
   GameObject* root = build(tpl->root, parent, inner, innerPrefix, tpl->file, depth + 1);
   if (!root) return nullptr;
+  nameAfterTemplate(*root, *tpl);
 
-  if (spec.name) root->setName(*spec.name);
-  if (spec.layer) root->setLayer(*spec.layer);
-  if (spec.active) root->setActive(*spec.active);
+  if (written.name) root->setName(*written.name);
+  if (written.layer) root->setLayer(*written.layer);
+  if (written.active) root->setActive(*written.active);
   Transform& t = root->transform();
-  if (spec.position) t.setLocalPosition(*spec.position);
-  if (spec.rotation) t.setLocalEulerAngles(*spec.rotation);
-  if (spec.scale) t.setLocalScale(*spec.scale);
-  root->setDataId(spec.id && idPrefix ? *idPrefix + *spec.id : std::string());
-  if (spec.id) {
-    scope.ids[*spec.id] = root;
+  if (written.position) t.setLocalPosition(*written.position);
+  if (written.rotation) t.setLocalEulerAngles(*written.rotation);
+  if (written.scale) t.setLocalScale(*written.scale);
+  root->setDataId(written.id && idPrefix ? *idPrefix + *written.id : std::string());
+  if (written.id) {
+    scope.ids[*written.id] = root;
     for (auto& [innerId, o] : inner.ids)
-      if (o != root) scope.ids[*spec.id + "/" + innerId] = o;
+      if (o != root) scope.ids[*written.id + "/" + innerId] = o;
   }
 
-  for (const SetSpec& s : spec.sets) {
+  for (const LevelSet& s : written.sets) {
     GameObject* target = root;
     if (!s.innerId.empty()) {
       auto it = inner.ids.find(s.innerId);
       if (it == inner.ids.end()) {
-        report(file, s.place, "template " + quote(tpl->name) + " has no object with id " + quote(s.innerId));
+        report(file, s.place,
+               "template " + quote(tpl->name) + " has no object with id " + quote(s.innerId));
         continue;
       }
       target = it->second;
@@ -184,10 +199,11 @@ GameObject* Builder::buildInstance(const ObjectSpec& spec, Transform* parent, Sc
         break;
       }
     if (!c) {
-      report(file, s.place,
-             (s.innerId.empty() ? "the root of template " + quote(tpl->name)
-                                : "object " + quote(s.innerId) + " of template " + quote(tpl->name)) +
-                 " has no " + s.type->name);
+      report(
+          file, s.place,
+          (s.innerId.empty() ? "the root of template " + quote(tpl->name)
+                             : "object " + quote(s.innerId) + " of template " + quote(tpl->name)) +
+              " has no " + s.type->name);
       continue;
     }
     if (s.enabled) c->setEnabled(*s.enabled);
@@ -197,7 +213,7 @@ GameObject* Builder::buildInstance(const ObjectSpec& spec, Transform* parent, Sc
   return root;
 }
 
-void Builder::buildTemplate(const TemplateSpec& t) {
+void Builder::buildTemplate(const LevelTemplate& t) {
   Scope& scope = scopes_.emplace_back();
   scope.templateName = t.name;
   const bool wasTemplates = asTemplates_;
@@ -205,23 +221,24 @@ void Builder::buildTemplate(const TemplateSpec& t) {
   GameObject* root = build(t.root, nullptr, scope, std::string(), t.file, 0);
   asTemplates_ = wasTemplates;
   if (!root) return;
+  nameAfterTemplate(*root, t);
   // A template root carries its template's name as its id: the dump names templates by it.
   root->setDataId(t.name);
   assets_.templates[t.name] = root->handle();
 }
 
-void Builder::buildScene(const SceneSpec& scene) {
+void Builder::buildScene(const LevelScene& scene) {
   Scope& scope = scopes_.emplace_back();
-  for (const ObjectSpec& o : scene.objects) build(o, nullptr, scope, std::string(), scene.file, 0);
+  for (const LevelObject& o : scene.objects) build(o, nullptr, scope, std::string(), scene.file, 0);
 }
 
 void Builder::finish() {
   for (const Task& task : tasks_) {
     const Scope& scope = *task.scope;
-    const std::string hint =
-        scope.templateName.empty()
-            ? std::string()
-            : " in template " + quote(scope.templateName) + " (a template refers only to its own objects)";
+    const std::string hint = scope.templateName.empty()
+                                 ? std::string()
+                                 : " in template " + quote(scope.templateName) +
+                                       " (a template refers only to its own objects)";
     Resolver resolver(
         [&scope](const std::string& id) -> GameObject* {
           auto it = scope.ids.find(id);
@@ -241,14 +258,14 @@ void Builder::finish() {
 void installAssets(World& world, const Project::Data& project, Assets& assets,
                    std::vector<Diagnostic>* errors) {
   MaterialStore& store = world.system<MaterialStore>();
-  for (const MaterialSpec& m : project.materials) {
+  for (const LevelMaterial& m : project.materials) {
     Material& mat = store.create(m.name, Shader::find(m.shader));
     mat.setColor(m.color);
     for (auto& [property, value] : m.floats) mat.SetFloat(property, value);
     assets.materials[m.name] = mat.handle();
   }
   Builder builder(world, project, assets, true, errors);
-  for (const TemplateSpec& t : project.templates)
+  for (const LevelTemplate& t : project.templates)
     if (t.usable) builder.buildTemplate(t);
   builder.finish();
 }

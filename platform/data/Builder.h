@@ -1,5 +1,5 @@
 #pragma once
-// Builds checked specs into a world: the objects of a scene or of a template (template
+// Builds checked level data into a world: the objects of a scene or of a template (template
 // instances expanded from their template's description, with their overrides and "set"),
 // then, once every object of the build exists, every field value, so that references can
 // point anywhere in the unit. Used by installed projects and by the loader's trial build,
@@ -22,6 +22,8 @@ namespace tl::data {
 inline constexpr int kMaxNesting = 64;
 // One scene or template expands to at most this many objects.
 inline constexpr std::size_t kMaxObjects = 200000;
+// A whole project (every template and every scene once) expands to at most this many.
+inline constexpr std::size_t kMaxProjectObjects = 1000000;
 
 // The project's materials and template roots in a world.
 struct Assets {
@@ -34,18 +36,18 @@ struct Problem {
   std::string message;
 };
 
-// Turns a value spec into a value: object ids through `findObject`, assets by name.
+// Turns a level value into a value: object ids through `findObject`, assets by name.
 class Resolver {
-public:
+ public:
   using FindObject = std::function<GameObject*(const std::string&)>;
   Resolver(FindObject findObject, const Assets& assets, std::string missingHint = {})
       : findObject_(std::move(findObject)), assets_(assets), missingHint_(std::move(missingHint)) {}
 
-  Value resolve(const ValueSpec& v, std::vector<Problem>& problems) const;
+  Value resolve(const LevelValue& v, std::vector<Problem>& problems) const;
   // The component an event entry calls, or nullptr after reporting.
-  Component* target(const EventSpec& e, std::vector<Problem>& problems) const;
+  Component* target(const LevelEvent& e, std::vector<Problem>& problems) const;
 
-private:
+ private:
   GameObject* object(const std::string& id, const std::string& place,
                      std::vector<Problem>& problems) const;
 
@@ -55,18 +57,18 @@ private:
 };
 
 class Builder {
-public:
+ public:
   // `errors` null: problems go to the debug log (an installed project was checked already).
   Builder(World& world, const Project::Data& project, Assets& assets, bool asTemplates,
           std::vector<Diagnostic>* errors);
 
   // A template's objects as template objects; its root is registered in the assets.
-  void buildTemplate(const TemplateSpec& t);
-  void buildScene(const SceneSpec& scene);
+  void buildTemplate(const LevelTemplate& t);
+  void buildScene(const LevelScene& scene);
   // Sets every field recorded by the builds so far, in the order they were written.
   void finish();
 
-private:
+ private:
   struct Scope {
     std::map<std::string, GameObject*, std::less<>> ids;
     std::string templateName;  // empty for a scene
@@ -74,17 +76,17 @@ private:
   struct Task {
     Component* component;
     const FieldDesc* field;
-    const ValueSpec* value;
+    const LevelValue* value;
     const Scope* scope;
     const std::string* file;
   };
 
-  GameObject* build(const ObjectSpec& spec, Transform* parent, Scope& scope,
-                    const std::optional<std::string>& idPrefix, const std::string& file,
-                    int depth);
-  GameObject* buildInstance(const ObjectSpec& spec, Transform* parent, Scope& scope,
+  GameObject* build(const LevelObject& written, Transform* parent, Scope& scope,
+                    const std::optional<std::string>& idPrefix, const std::string& file, int depth);
+  GameObject* buildInstance(const LevelObject& written, Transform* parent, Scope& scope,
                             const std::optional<std::string>& idPrefix, const std::string& file,
                             int depth);
+  static void nameAfterTemplate(GameObject& root, const LevelTemplate& t);
   void report(const std::string& file, const std::string& place, std::string message);
 
   World& world_;

@@ -20,7 +20,8 @@ json operationJson(const OperationDesc& op) {
 
 std::string operationText(const OperationDesc& op) {
   std::string s = op.name + "(";
-  for (std::size_t i = 0; i < op.args.size(); ++i) s += (i ? ", " : "") + data::kindName(*op.args[i]);
+  for (std::size_t i = 0; i < op.args.size(); ++i)
+    s += (i ? ", " : "") + data::kindName(*op.args[i]);
   return s + ")";
 }
 
@@ -51,7 +52,8 @@ json componentsJson() {
   json records = json::array();
   for (const RecordDesc* r : TypeRegistry::instance().records()) {
     json fields = json::array();
-    for (const FieldDesc& f : r->fields) fields.push_back({{"name", f.name}, {"kind", data::kindName(*f.kind)}});
+    for (const FieldDesc& f : r->fields)
+      fields.push_back({{"name", f.name}, {"kind", data::kindName(*f.kind)}});
     records.push_back({{"name", r->name}, {"fields", std::move(fields)}});
   }
   json enums = json::array();
@@ -59,9 +61,12 @@ json componentsJson() {
     json items = json::array(), aliases = json::array();
     for (auto& i : e->items) items.push_back({{"value", i.value}, {"name", i.name}});
     for (auto& i : e->aliases) aliases.push_back({{"value", i.value}, {"name", i.name}});
-    enums.push_back({{"name", e->name}, {"items", std::move(items)}, {"aliases", std::move(aliases)}});
+    enums.push_back(
+        {{"name", e->name}, {"items", std::move(items)}, {"aliases", std::move(aliases)}});
   }
-  return {{"components", std::move(components)}, {"records", std::move(records)}, {"enums", std::move(enums)}};
+  return {{"components", std::move(components)},
+          {"records", std::move(records)},
+          {"enums", std::move(enums)}};
 }
 
 std::string componentsText() {
@@ -71,7 +76,6 @@ std::string componentsText() {
     for (const TypeDesc* t : TypeRegistry::instance().types()) {
       if (t->engine != engine) continue;
       out += "\n  " + t->name;
-      if (!t->addable) out += " (not written in level data)";
       if (!t->summary.empty()) out += ": " + t->summary;
       out += "\n";
       const json defaults = data::defaultFields(*t);
@@ -106,7 +110,8 @@ std::string componentsText() {
       out += (i ? ", " : " ") + e->items[i].name + " = " + std::to_string(e->items[i].value);
     if (!e->aliases.empty()) {
       out += "; also";
-      for (std::size_t i = 0; i < e->aliases.size(); ++i) out += (i ? ", " : " ") + e->aliases[i].name;
+      for (std::size_t i = 0; i < e->aliases.size(); ++i)
+        out += (i ? ", " : " ") + e->aliases[i].name;
     }
     out += "\n";
   }

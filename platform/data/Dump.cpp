@@ -20,8 +20,7 @@ json vector3(Vector3 v) {
 
 json componentJson(const Component& c) {
   json fields = json::object();
-  for (const FieldDesc& f : c.type().fields)
-    fields[f.name] = data::valueToJson(f.get(&c), f.kind);
+  for (const FieldDesc& f : c.type().fields) fields[f.name] = data::valueToJson(f.get(&c), f.kind);
   return {{"component", c.type().name}, {"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 

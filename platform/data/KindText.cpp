@@ -1,28 +1,46 @@
 #include "platform/data/KindText.h"
 
 #include "platform/core/TypeDesc.h"
+#include "platform/ui/Animator.h"
 
 namespace tl::data {
 
 std::string kindName(const KindDesc& kind) {
   switch (kind.kind) {
-    case Kind::Bool: return "bool";
-    case Kind::Int: return "int";
-    case Kind::Float: return "float";
-    case Kind::String: return "string";
-    case Kind::Vector2: return "Vector2";
-    case Kind::Vector3: return "Vector3";
-    case Kind::Vector2Int: return "Vector2Int";
-    case Kind::Color: return "Color";
-    case Kind::Quaternion: return "rotation";
-    case Kind::Enum: return kind.enumDesc ? kind.enumDesc->name : "enumeration";
-    case Kind::LayerMask: return "LayerMask";
-    case Kind::ObjectRef: return "GameObject ref";
-    case Kind::TransformRef: return "Transform ref";
-    case Kind::ComponentRef: return kind.componentType + " ref";
-    case Kind::TemplateRef: return "template";
-    case Kind::MaterialRef: return "material";
-    case Kind::Record: return kind.record ? kind.record->name : "record";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int:
+      return "int";
+    case Kind::Float:
+      return "float";
+    case Kind::String:
+      return "string";
+    case Kind::Vector2:
+      return "Vector2";
+    case Kind::Vector3:
+      return "Vector3";
+    case Kind::Vector2Int:
+      return "Vector2Int";
+    case Kind::Color:
+      return "Color";
+    case Kind::Quaternion:
+      return "rotation";
+    case Kind::Enum:
+      return kind.enumDesc ? kind.enumDesc->name : "enumeration";
+    case Kind::LayerMask:
+      return "LayerMask";
+    case Kind::ObjectRef:
+      return "GameObject ref";
+    case Kind::TransformRef:
+      return "Transform ref";
+    case Kind::ComponentRef:
+      return kind.componentType + " ref";
+    case Kind::TemplateRef:
+      return "template";
+    case Kind::MaterialRef:
+      return "material";
+    case Kind::Record:
+      return kind.record ? kind.record->name : "record";
     case Kind::List: {
       const std::string element = kind.element ? kindName(*kind.element) : "?";
       if (kind.fixedSize >= 0) return element + "[" + std::to_string(kind.fixedSize) + "]";
@@ -38,17 +56,28 @@ std::string kindName(const KindDesc& kind) {
   return "?";
 }
 
+std::string quote(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool isAnimatorParameters(const KindDesc* kind) {
+  return kind && kind->kind == Kind::List && kind->element && kind->element->kind == Kind::Record &&
+         kind->element->record == &AnimatorParameter::staticRecord();
+}
+
 std::string describeJson(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::object:
+      return "an object";
     case nlohmann::json::value_t::array:
       return "an array of " + std::to_string(j.size()) + (j.size() == 1 ? " element" : " elements");
     case nlohmann::json::value_t::string: {
       std::string s = j.get_ref<const std::string&>();
       if (s.size() > 40) s = s.substr(0, 40) + "...";
-      return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      return quote(s);
     }
-    default: return j.dump();
+    default:
+      return j.dump();
   }
 }
 

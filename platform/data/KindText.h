@@ -10,6 +10,10 @@ namespace tl::data {
 
 // "float", "Vector3", "Ease", "list of Unit ref", "EPoints[3]", "event list (float)", ...
 std::string kindName(const KindDesc& kind);
+// A string as a JSON literal, quotes included: `"Gate"`.
+std::string quote(const std::string& s);
+// The Animator's parameter list, which level data writes as an object of names.
+bool isAnimatorParameters(const KindDesc* kind);
 // What the JSON value is, for "expected ..., got ..." messages: `"six"`, `3.5`, `an object`.
 std::string describeJson(const nlohmann::json& j);
 

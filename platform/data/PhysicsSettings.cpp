@@ -1,16 +1,16 @@
 #include "platform/data/PhysicsSettings.h"
 
 #include "platform/core/World.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace tl::data {
 
 void applyPhysicsSettings(World& world, const ProjectSettings& settings) {
-  (void)world;
-  // GRAVITY (pending): Physics::setGravity(settings.gravity); once the physics components define it.
-  (void)settings;
-  // LAYER MATRIX: the physics components offer no call yet to make two layers ignore each
-  // other; settings.ignoredLayerPairs is to be applied here, pair by pair, once they do.
+  // The world's own physics, not the current world's: install() may fill a world that is
+  // not the current one.
+  PhysicsSystem& physics = world.system<PhysicsSystem>();
+  physics.setGravity(settings.gravity);
+  for (auto [a, b] : settings.ignoredLayerPairs) physics.setLayerCollision(a, b, false);
 }
 
 }  // namespace tl::data

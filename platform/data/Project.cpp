@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Builder.h"
+#include "platform/data/LevelReader.h"
 #include "platform/data/PhysicsSettings.h"
 #include "platform/data/ProjectData.h"
-#include "platform/data/SpecReader.h"
 #include "platform/ui/Material.h"
 
 namespace tl {
@@ -13,8 +13,12 @@ namespace tl {
 Project::Project(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 Project::~Project() = default;
 
-const ProjectSettings& Project::settings() const { return data_->settings; }
-int Project::sceneCount() const { return static_cast<int>(data_->scenes.size()); }
+const ProjectSettings& Project::settings() const {
+  return data_->settings;
+}
+int Project::sceneCount() const {
+  return static_cast<int>(data_->scenes.size());
+}
 std::string Project::sceneName(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
   return data_->scenes[static_cast<std::size_t>(buildIndex)].name;
@@ -47,14 +51,14 @@ GameObject* Project::findById(World& world, const std::string& id) const {
   return nullptr;
 }
 
-std::string Project::call(World& world, const nlohmann::json& callSpec) const {
+std::string Project::call(World& world, const nlohmann::json& entry) const {
   auto describe = [](const std::string& place, const std::string& message) {
     return place.empty() ? message : place + ": " + message;
   };
   std::vector<Diagnostic> errors;
-  data::SpecReader reader(*data_, "", errors);
-  data::EventSpec entry;
-  if (!reader.eventEntry(callSpec, {}, "", entry)) {
+  data::LevelReader reader(*data_, "", errors);
+  data::LevelEvent entry;
+  if (!reader.eventEntry(entry, {}, "", entry)) {
     std::string out;
     for (auto& e : errors) out += (out.empty() ? "" : "; ") + describe(e.place, e.message);
     return out.empty() ? "not a valid call" : out;
@@ -62,7 +66,8 @@ std::string Project::call(World& world, const nlohmann::json& callSpec) const {
   // The world's assets as they are now: template roots by name, the first material of a name.
   data::Assets assets;
   for (GameObject* t : world.templates())
-    if (!t->transform().parent() && !t->dataId().empty()) assets.templates.emplace(t->dataId(), t->handle());
+    if (!t->transform().parent() && !t->dataId().empty())
+      assets.templates.emplace(t->dataId(), t->handle());
   if (MaterialStore* store = world.findSystem<MaterialStore>())
     for (std::size_t i = 0; i < store->size(); ++i)
       assets.materials.emplace(store->at(i).name(), store->at(i).handle());
@@ -71,7 +76,7 @@ std::string Project::call(World& world, const nlohmann::json& callSpec) const {
   Component* target = resolver.target(entry, problems);
   std::vector<Value> args;
   if (entry.args)
-    for (const data::ValueSpec& a : *entry.args) args.push_back(resolver.resolve(a, problems));
+    for (const data::LevelValue& a : *entry.args) args.push_back(resolver.resolve(a, problems));
   if (!problems.empty()) {
     std::string out;
     for (auto& p : problems) out += (out.empty() ? "" : "; ") + describe(p.place, p.message);

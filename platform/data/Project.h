@@ -45,7 +45,7 @@ struct ProjectSettings {
 };
 
 class Project {
-public:
+ public:
   ~Project();
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
@@ -72,7 +72,7 @@ public:
   //    "method": "NextLevel", "args": []}
   // Ids are those of the live objects (the loaded scene's and the kept ones). Returns
   // an empty string on success, else what is wrong (nothing is called then).
-  std::string call(World& world, const nlohmann::json& callSpec) const;
+  std::string call(World& world, const nlohmann::json& entry) const;
 
   // The live object with that level-data id (`gate1/left`), kept objects included; when
   // a kept object and one of the loaded scene share an id, the most recently created.
@@ -80,7 +80,7 @@ public:
 
   struct Data;  // the checked content; defined in ProjectData.h
 
-private:
+ private:
   explicit Project(std::shared_ptr<const Data> data);
   std::shared_ptr<const Data> data_;
 };

@@ -3,6 +3,7 @@
 // are already converted to the kind of their field; what names other things (object ids,
 // templates, materials, event targets) stays symbolic until a build resolves it.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,35 +15,35 @@
 
 namespace tl::data {
 
-struct EventSpec;
+struct LevelEvent;
 
-struct ValueSpec {
+struct LevelValue {
   enum class Type { None, Plain, Ref, Template, Material, List, Record, Events };
-  Type type = Type::None;  // None: null, no reference
-  Value plain;             // Plain
-  std::string name;        // Ref: the object id; Template, Material: the asset's name
-  std::vector<ValueSpec> items;   // List: the elements; Record: the fields written
-  std::string fieldName;          // an item of a Record: the field's name
-  std::vector<EventSpec> events;  // Events
+  Type type = Type::None;          // None: null, no reference
+  Value plain;                     // Plain
+  std::string name;                // Ref: the object id; Template, Material: the asset's name
+  std::vector<LevelValue> items;   // List: the elements; Record: the fields written
+  std::string fieldName;           // an item of a Record: the field's name
+  std::vector<LevelEvent> events;  // Events
   const KindDesc* kind = nullptr;  // the kind it was read as
   std::string place;               // where it was written, for resolution errors
 };
 
 // One event-list entry (or one input-script call): the overload is chosen when read.
-struct EventSpec {
+struct LevelEvent {
   std::string targetId;
   const TypeDesc* component = nullptr;
   const OperationDesc* operation = nullptr;
-  std::optional<std::vector<ValueSpec>> args;  // absent: the event's own arguments
+  std::optional<std::vector<LevelValue>> args;  // absent: the event's own arguments
   std::string place;
 };
 
 struct FieldSet {
   const FieldDesc* field = nullptr;
-  ValueSpec value;
+  LevelValue value;
 };
 
-struct ComponentSpec {
+struct LevelComponent {
   const TypeDesc* type = nullptr;
   std::optional<bool> enabled;
   std::vector<FieldSet> fields;
@@ -51,7 +52,7 @@ struct ComponentSpec {
 
 // "set" of a template instance: the first component of `type` on the inner object
 // `innerId` (empty: the instance's root).
-struct SetSpec {
+struct LevelSet {
   std::string innerId;
   const TypeDesc* type = nullptr;
   std::optional<bool> enabled;
@@ -59,36 +60,36 @@ struct SetSpec {
   std::string place;
 };
 
-struct ObjectSpec {
+struct LevelObject {
   std::string place;
   std::optional<std::string> id, name;
   std::optional<int> layer;
   std::optional<bool> active;
   std::optional<Vector3> position, rotation, scale;
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
+  std::vector<LevelComponent> components;
+  std::vector<LevelObject> children;
   // A template instance: the template's name (empty for a plain object) and its "set".
   std::string templateName;
-  std::vector<SetSpec> sets;
+  std::vector<LevelSet> sets;
 };
 
 // Objects of one file-level unit (a scene or a template) share one id space.
-struct SceneSpec {
+struct LevelScene {
   std::string file;   // relative to the project folder
   std::string place;  // "scenes[1]" when written inside project.json, else empty
   std::string name;
-  std::vector<ObjectSpec> objects;
+  std::vector<LevelObject> objects;
 };
 
-struct TemplateSpec {
+struct LevelTemplate {
   std::string name;
   std::string file;
   std::string place;
-  ObjectSpec root;
+  LevelObject root;
   bool usable = false;  // read without a fatal problem (instances of it can be built)
 };
 
-struct MaterialSpec {
+struct LevelMaterial {
   std::string name;
   std::string shader;
   Color color = Color::white();
@@ -102,20 +103,17 @@ namespace tl {
 struct Project::Data {
   std::filesystem::path folder;
   ProjectSettings settings;
-  std::vector<data::SceneSpec> scenes;
-  std::vector<data::TemplateSpec> templates;  // in the order of their names
-  std::vector<data::MaterialSpec> materials;  // likewise
+  std::vector<data::LevelScene> scenes;
+  std::vector<data::LevelTemplate> templates;                     // in the order of their names
+  std::vector<data::LevelMaterial> materials;                     // likewise
+  std::map<std::string, std::size_t, std::less<>> templateIndex;  // name -> templates[i]
+  std::map<std::string, std::size_t, std::less<>> materialIndex;  // name -> materials[i]
 
-  const data::TemplateSpec* findTemplate(std::string_view name) const {
-    for (auto& t : templates)
-      if (t.name == name) return &t;
-    return nullptr;
+  const data::LevelTemplate* findTemplate(std::string_view name) const {
+    auto it = templateIndex.find(name);
+    return it == templateIndex.end() ? nullptr : &templates[it->second];
   }
-  bool hasMaterial(std::string_view name) const {
-    for (auto& m : materials)
-      if (m.name == name) return true;
-    return false;
-  }
+  bool hasMaterial(std::string_view name) const { return materialIndex.count(name) > 0; }
 };
 
 }  // namespace tl

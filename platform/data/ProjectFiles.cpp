@@ -16,8 +16,10 @@ struct TooDeep {};
 // "syntax error ...": the position is reported separately.
 std::string parseMessage(const std::string& what) {
   std::string m = what;
-  if (m.rfind("[json.exception.", 0) == 0 && m.find("] ") != std::string::npos) m = m.substr(m.find("] ") + 2);
-  if (m.rfind("parse error", 0) == 0 && m.find(": ") != std::string::npos) m = m.substr(m.find(": ") + 2);
+  if (m.rfind("[json.exception.", 0) == 0 && m.find("] ") != std::string::npos)
+    m = m.substr(m.find("] ") + 2);
+  if (m.rfind("parse error", 0) == 0 && m.find(": ") != std::string::npos)
+    m = m.substr(m.find(": ") + 2);
   return m;
 }
 
@@ -57,7 +59,8 @@ std::optional<nlohmann::json> parseJson(const std::string& text, const std::stri
   try {
     return nlohmann::json::parse(text, limitDepth);
   } catch (const nlohmann::json::parse_error& e) {
-    errors.push_back({file, lineAndColumn(text, e.byte), "malformed JSON: " + parseMessage(e.what())});
+    errors.push_back(
+        {file, lineAndColumn(text, e.byte), "malformed JSON: " + parseMessage(e.what())});
   } catch (const nlohmann::json::exception& e) {
     // A number too large for a double: the parser does not say where.
     std::string what = parseMessage(e.what());
@@ -65,7 +68,8 @@ std::optional<nlohmann::json> parseJson(const std::string& text, const std::stri
     errors.push_back({file, "", "malformed JSON: " + what});
   } catch (const TooDeep&) {
     errors.push_back(
-        {file, "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+        {file, "",
+         "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
   }
   return std::nullopt;
 }
@@ -125,7 +129,7 @@ std::optional<nlohmann::json> ProjectFiles::read(const std::string& relative,
   }
   const auto size = fs::file_size(real, ec);
   if (ec || size > kMaxFileBytes) {
-    errors.push_back({relative, "", "file too large (over 64 MiB)"});
+    errors.push_back({relative, "", "file too large (over 16 MiB)"});
     return std::nullopt;
   }
   std::ifstream in(real, std::ios::binary);

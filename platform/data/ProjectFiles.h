@@ -15,14 +15,14 @@ namespace tl::data {
 
 // Nesting deeper than this is refused while parsing, so nothing later recurses without end.
 inline constexpr int kMaxJsonDepth = 200;
-inline constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+inline constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 // Parses text as JSON; on failure reports "malformed JSON" with line and column.
 std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& file,
                                         std::vector<Diagnostic>& errors);
 
 class ProjectFiles {
-public:
+ public:
   // `root` is the project folder; it need not be canonical.
   explicit ProjectFiles(const std::filesystem::path& root);
 
@@ -39,7 +39,7 @@ public:
   std::optional<nlohmann::json> read(const std::string& relative,
                                      std::vector<Diagnostic>& errors) const;
 
-private:
+ private:
   std::filesystem::path root_;  // absolute and canonical
 };
 

@@ -1,13 +1,13 @@
 // Project::load: reads project.json and every file it names, checks it all, and builds it
 // once as template objects in a scratch world to find what only built objects reveal.
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <set>
 
 #include "platform/data/Builder.h"
 #include "platform/data/KindText.h"
+#include "platform/data/LevelReader.h"
 #include "platform/data/ProjectFiles.h"
-#include "platform/data/SpecReader.h"
 #include "platform/ui/Material.h"
 
 namespace tl {
@@ -17,19 +17,16 @@ using nlohmann::json;
 
 namespace {
 
-using data::SpecReader;
-
-std::string quote(const std::string& s) {
-  return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
-}
+using data::LevelReader;
+using data::quote;
 
 class Loader {
-public:
+ public:
   Loader(const fs::path& root, std::vector<Diagnostic>& errors) : files_(root), errors_(errors) {}
 
   std::shared_ptr<Project::Data> run(const std::string& projectFile);
 
-private:
+ private:
   void error(const std::string& file, const std::string& place, std::string message) {
     errors_.push_back({file, place, std::move(message)});
   }
@@ -39,15 +36,18 @@ private:
   void materials(const json& j);
   void templates(const json& j);
   void scenes(const json& j);
+  void collectUses();
   void checkTemplateCycles();
   void checkSizes();
-  std::size_t expandedSize(const data::ObjectSpec& o);
+  std::size_t treeSize(const data::LevelObject& o) const;
 
   data::ProjectFiles files_;
   std::vector<Diagnostic>& errors_;
   std::shared_ptr<Project::Data> data_;
   std::string projectFile_;
-  std::map<std::string, std::size_t> sizes_;
+  std::vector<std::vector<std::size_t>> uses_;  // by template: the templates it places
+  std::vector<std::size_t> sizes_;              // by template: objects it expands to
+  bool tooLarge_ = false;
 };
 
 bool readNumber(const json& v, double& out) {
@@ -78,19 +78,22 @@ std::optional<json> Loader::inlineOrFile(const json& v, const std::string& place
 
 void Loader::settings(const json& j) {
   ProjectSettings& s = data_->settings;
-  if (!j.is_object()) return error(projectFile_, "settings", "expected an object, got " + data::describeJson(j));
+  if (!j.is_object())
+    return error(projectFile_, "settings", "expected an object, got " + data::describeJson(j));
   bool fixedRead = false;
   for (auto& [key, v] : j.items()) {
     const std::string place = "settings " + key;
     double d = 0;
     if (key == "fixedDeltaTime") {
       if (!readNumber(v, d) || d < 0.0001 || d > 1)
-        error(projectFile_, place, "expected seconds from 0.0001 to 1, got " + data::describeJson(v));
+        error(projectFile_, place,
+              "expected seconds from 0.0001 to 1, got " + data::describeJson(v));
       else
         s.fixedDeltaTime = static_cast<float>(d), fixedRead = true;
     } else if (key == "maximumDeltaTime") {
       if (!readNumber(v, d) || d <= 0 || d > 10)
-        error(projectFile_, place, "expected seconds above 0, up to 10, got " + data::describeJson(v));
+        error(projectFile_, place,
+              "expected seconds above 0, up to 10, got " + data::describeJson(v));
       else
         s.maximumDeltaTime = static_cast<float>(d);
     } else if (key == "gravity") {
@@ -104,10 +107,12 @@ void Loader::settings(const json& j) {
       if (!ok)
         error(projectFile_, place, "expected a vector [x, y, z], got " + data::describeJson(v));
       else
-        s.gravity = Vector3(static_cast<float>(g[0]), static_cast<float>(g[1]), static_cast<float>(g[2]));
+        s.gravity =
+            Vector3(static_cast<float>(g[0]), static_cast<float>(g[1]), static_cast<float>(g[2]));
     } else if (key == "layerCollisions") {
       if (!v.is_object()) {
-        error(projectFile_, place, "expected {\"ignore\": [[a, b], ...]}, got " + data::describeJson(v));
+        error(projectFile_, place,
+              "expected {\"ignore\": [[a, b], ...]}, got " + data::describeJson(v));
         continue;
       }
       for (auto& [lk, lv] : v.items()) {
@@ -122,13 +127,14 @@ void Loader::settings(const json& j) {
         for (std::size_t i = 0; i < lv.size(); ++i) {
           const json& pair = lv[i];
           auto isLayer = [](const json& l) {
-            return l.is_number_integer() && !l.is_number_unsigned() ? l.get<std::int64_t>() >= 0 &&
-                                                                          l.get<std::int64_t>() <= 31
-                                                                    : l.is_number_unsigned() && l.get<std::uint64_t>() <= 31;
+            return l.is_number_integer() && !l.is_number_unsigned()
+                       ? l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() <= 31
+                       : l.is_number_unsigned() && l.get<std::uint64_t>() <= 31;
           };
           if (!pair.is_array() || pair.size() != 2 || !isLayer(pair[0]) || !isLayer(pair[1]))
-            error(projectFile_, place + " ignore[" + std::to_string(i) + "]",
-                  "expected a pair of layers [a, b], each 0 to 31, got " + data::describeJson(pair));
+            error(
+                projectFile_, place + " ignore[" + std::to_string(i) + "]",
+                "expected a pair of layers [a, b], each 0 to 31, got " + data::describeJson(pair));
           else
             s.ignoredLayerPairs.emplace_back(pair[0].get<int>(), pair[1].get<int>());
         }
@@ -142,28 +148,31 @@ void Loader::settings(const json& j) {
 }
 
 void Loader::materials(const json& j) {
-  if (!j.is_object()) return error(projectFile_, "materials", "expected an object of materials by name");
+  if (!j.is_object())
+    return error(projectFile_, "materials", "expected an object of materials by name");
   for (auto& [name, v] : j.items()) {
+    // Registered even when broken, so that what names it is not reported as well.
+    data_->materialIndex.emplace(name, data_->materials.size());
+    data::LevelMaterial& m = data_->materials.emplace_back();
+    m.name = name;
+    m.shader = Shader::standard().name();
     const std::string place = "materials " + quote(name);
     std::string file;
     auto content = inlineOrFile(v, place, file);
     if (!content) continue;
     const std::string here = file == projectFile_ ? place : "";
     if (!content->is_object()) {
-      error(file, here, "expected a material {\"shader\": ..., \"color\": ...}, got " + data::describeJson(*content));
+      error(file, here,
+            "expected a material {\"shader\": ..., \"color\": ...}, got " +
+                data::describeJson(*content));
       continue;
     }
-    data::MaterialSpec m;
-    m.name = name;
-    m.shader = Shader::standard().name();
-    bool ok = true;
     for (auto& [key, mv] : content->items()) {
       if (key == "shader") {
         if (!mv.is_string() || !Shader::find(mv.get_ref<const std::string&>())) {
           std::string known;
           for (const Shader& s : Shader::builtIn()) known += (known.empty() ? "" : ", ") + s.name();
           error(file, here, "unknown shader " + data::describeJson(mv) + " (one of " + known + ")");
-          ok = false;
         } else {
           m.shader = mv.get<std::string>();
         }
@@ -173,52 +182,50 @@ void Loader::materials(const json& j) {
         for (std::size_t i = 0; good && i < mv.size(); ++i)
           good = readNumber(mv[i], c[i]) && c[i] >= 0 && c[i] <= 1;
         if (!good) {
-          error(file, here, "\"color\" must be [r, g, b, a], each 0 to 1, got " + data::describeJson(mv));
-          ok = false;
+          error(file, here,
+                "\"color\" must be [r, g, b, a], each 0 to 1, got " + data::describeJson(mv));
         } else {
-          m.color = Color{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
-                          static_cast<float>(c[3])};
+          m.color = Color{static_cast<float>(c[0]), static_cast<float>(c[1]),
+                          static_cast<float>(c[2]), static_cast<float>(c[3])};
         }
       } else if (key == "floats") {
         if (!mv.is_object()) {
           error(file, here, "\"floats\" must be an object of numbers by property name");
-          ok = false;
           continue;
         }
         for (auto& [property, fv] : mv.items()) {
           double d;
           if (!readNumber(fv, d) || std::fabs(d) > 3.4e38) {
             error(file, here, "float property " + quote(property) + " must be a number");
-            ok = false;
           } else {
             m.floats.emplace_back(property, static_cast<float>(d));
           }
         }
       } else {
         error(file, here, "unknown key " + quote(key) + " of a material");
-        ok = false;
       }
     }
-    if (ok) data_->materials.push_back(std::move(m));
   }
 }
 
 void Loader::templates(const json& j) {
-  if (!j.is_object()) return error(projectFile_, "templates", "expected an object of templates by name");
+  if (!j.is_object())
+    return error(projectFile_, "templates", "expected an object of templates by name");
   // Every name first: templates refer to each other in any order.
   for (auto& [name, v] : j.items()) {
-    data::TemplateSpec t;
+    data::LevelTemplate t;
     t.name = name;
     t.place = "templates " + quote(name);
     if (name.empty()) error(projectFile_, t.place, "a template needs a name");
+    data_->templateIndex.emplace(t.name, data_->templates.size());
     data_->templates.push_back(std::move(t));
   }
   std::size_t i = 0;
   for (auto& [name, v] : j.items()) {
-    data::TemplateSpec& t = data_->templates[i++];
+    data::LevelTemplate& t = data_->templates[i++];
     auto content = inlineOrFile(v, t.place, t.file);
     if (!content) continue;
-    SpecReader reader(*data_, t.file, errors_);
+    LevelReader reader(*data_, t.file, errors_);
     auto root = reader.object(*content, t.file == projectFile_ ? t.place : "");
     if (!root) continue;
     t.root = std::move(*root);
@@ -227,21 +234,24 @@ void Loader::templates(const json& j) {
 }
 
 void Loader::scenes(const json& j) {
-  if (!j.is_array()) return error(projectFile_, "scenes", "expected a list of scenes (paths or scene objects)");
+  if (!j.is_array())
+    return error(projectFile_, "scenes", "expected a list of scenes (paths or scene objects)");
   if (j.empty()) error(projectFile_, "scenes", "a project needs at least one scene");
   for (std::size_t i = 0; i < j.size(); ++i) {
     const std::string place = "scenes[" + std::to_string(i) + "]";
-    data::SceneSpec scene;
+    data::LevelScene scene;
     auto content = inlineOrFile(j[i], place, scene.file);
     if (!content) continue;
     scene.place = scene.file == projectFile_ ? place : "";
-    scene.name = j[i].is_string() ? fs::path(scene.file).stem().string() : "Scene " + std::to_string(i);
+    scene.name =
+        j[i].is_string() ? fs::path(scene.file).stem().string() : "Scene " + std::to_string(i);
     if (!content->is_object()) {
-      error(scene.file, scene.place, "expected a scene {\"name\": ..., \"objects\": [...]}, got " +
-                                         data::describeJson(*content));
+      error(scene.file, scene.place,
+            "expected a scene {\"name\": ..., \"objects\": [...]}, got " +
+                data::describeJson(*content));
       continue;
     }
-    SpecReader reader(*data_, scene.file, errors_);
+    LevelReader reader(*data_, scene.file, errors_);
     for (auto& [key, v] : content->items()) {
       if (key == "name") {
         if (v.is_string())
@@ -258,80 +268,128 @@ void Loader::scenes(const json& j) {
   }
 }
 
-void Loader::checkTemplateCycles() {
-  std::map<std::string, std::vector<std::string>> uses;
-  std::function<void(const data::ObjectSpec&, std::vector<std::string>&)> collect =
-      [&](const data::ObjectSpec& o, std::vector<std::string>& out) {
-        if (!o.templateName.empty()) out.push_back(o.templateName);
-        for (auto& c : o.children) collect(c, out);
-      };
-  for (auto& t : data_->templates) collect(t.root, uses[t.name]);
-
-  enum class Mark { None, Open, Done };
-  std::map<std::string, Mark> mark;
-  std::vector<std::string> path;
-  std::set<std::string> inCycle;
-  std::function<void(const std::string&)> visit = [&](const std::string& name) {
-    mark[name] = Mark::Open;
-    path.push_back(name);
-    for (const std::string& next : uses[name]) {
-      if (!data_->findTemplate(next)) continue;
-      if (mark[next] == Mark::Open) {
-        auto from = std::find(path.begin(), path.end(), next);
-        std::string chain;
-        for (auto it = from; it != path.end(); ++it) chain += *it + " -> ";
-        chain += next;
-        const data::TemplateSpec* t = data_->findTemplate(next);
-        error(t->file.empty() ? projectFile_ : t->file, t->file == projectFile_ ? t->place : "",
-              "template " + quote(next) + " contains itself: " + chain);
-        for (auto it = from; it != path.end(); ++it) inCycle.insert(*it);
-      } else if (mark[next] == Mark::None) {
-        visit(next);
-      }
+// The templates each template places, as indexes into data_->templates.
+void Loader::collectUses() {
+  uses_.assign(data_->templates.size(), {});
+  std::vector<const data::LevelObject*> stack;
+  for (std::size_t i = 0; i < data_->templates.size(); ++i) {
+    stack.push_back(&data_->templates[i].root);
+    while (!stack.empty()) {
+      const data::LevelObject* o = stack.back();
+      stack.pop_back();
+      if (auto it = data_->templateIndex.find(o->templateName); it != data_->templateIndex.end())
+        uses_[i].push_back(it->second);
+      for (auto& c : o->children) stack.push_back(&c);
     }
-    path.pop_back();
-    mark[name] = Mark::Done;
-  };
-  // Iteratively deep chains of templates are bounded by the number of templates, and each
-  // file's own nesting by the JSON depth limit.
-  for (auto& t : data_->templates)
-    if (mark[t.name] == Mark::None) visit(t.name);
-  for (auto& t : data_->templates)
-    if (inCycle.count(t.name)) t.usable = false;
+  }
 }
 
-std::size_t Loader::expandedSize(const data::ObjectSpec& o) {
+// Depth-first over the templates with an explicit stack: chains of templates may be as long
+// as the project has templates.
+void Loader::checkTemplateCycles() {
+  enum class Mark { None, Open, Done };
+  auto& templates = data_->templates;
+  std::vector<Mark> mark(templates.size(), Mark::None);
+  std::vector<bool> inCycle(templates.size(), false);
+  std::vector<std::pair<std::size_t, std::size_t>> path;  // template, next use to follow
+  for (std::size_t start = 0; start < templates.size(); ++start) {
+    if (mark[start] != Mark::None) continue;
+    mark[start] = Mark::Open;
+    path.push_back({start, 0});
+    while (!path.empty()) {
+      auto& [current, nextUse] = path.back();
+      if (nextUse == uses_[current].size()) {
+        mark[current] = Mark::Done;
+        path.pop_back();
+        continue;
+      }
+      const std::size_t next = uses_[current][nextUse++];
+      if (mark[next] == Mark::None) {
+        mark[next] = Mark::Open;
+        path.push_back({next, 0});
+      } else if (mark[next] == Mark::Open) {
+        auto from =
+            std::find_if(path.begin(), path.end(), [&](auto& p) { return p.first == next; });
+        std::string chain;
+        for (auto it = from; it != path.end(); ++it) {
+          chain += templates[it->first].name + " -> ";
+          inCycle[it->first] = true;
+        }
+        chain += templates[next].name;
+        const data::LevelTemplate& t = templates[next];
+        error(t.file.empty() ? projectFile_ : t.file, t.file == projectFile_ ? t.place : "",
+              "template " + quote(t.name) + " contains itself: " + chain);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < templates.size(); ++i)
+    if (inCycle[i]) templates[i].usable = false;
+}
+
+// Objects a unit's tree expands to, its instances included (sizes_ holds the templates').
+std::size_t Loader::treeSize(const data::LevelObject& o) const {
   constexpr std::size_t cap = data::kMaxObjects + 1;
   if (!o.templateName.empty()) {
-    const data::TemplateSpec* t = data_->findTemplate(o.templateName);
-    if (!t || !t->usable) return 0;
-    auto it = sizes_.find(t->name);
-    if (it != sizes_.end()) return it->second;
-    const std::size_t n = expandedSize(t->root);
-    sizes_[t->name] = n;
-    return n;
+    auto it = data_->templateIndex.find(o.templateName);
+    if (it == data_->templateIndex.end() || !data_->templates[it->second].usable) return 0;
+    return sizes_[it->second];
   }
   std::size_t n = 1;
-  for (auto& c : o.children) n = std::min(cap, n + expandedSize(c));
+  for (auto& c : o.children) n = std::min(cap, n + treeSize(c));
   return n;
 }
 
 void Loader::checkSizes() {
-  const std::string limit = "expands to more than " + std::to_string(data::kMaxObjects) + " objects";
-  for (auto& t : data_->templates) {
-    if (!t.usable) continue;
-    if (expandedSize(t.root) > data::kMaxObjects) {
-      error(t.file, t.file == projectFile_ ? t.place : "", "template " + quote(t.name) + " " + limit);
-      t.usable = false;
+  const std::string limit =
+      "expands to more than " + std::to_string(data::kMaxObjects) + " objects";
+  auto& templates = data_->templates;
+  // Sizes in an order where every template comes after the templates it places (there are
+  // no cycles among usable ones any more).
+  sizes_.assign(templates.size(), 0);
+  std::vector<bool> done(templates.size(), false);
+  std::vector<std::pair<std::size_t, std::size_t>> stack;
+  for (std::size_t start = 0; start < templates.size(); ++start) {
+    if (done[start] || !templates[start].usable) continue;
+    stack.push_back({start, 0});
+    done[start] = true;
+    while (!stack.empty()) {
+      auto& [current, nextUse] = stack.back();
+      if (nextUse < uses_[current].size()) {
+        const std::size_t next = uses_[current][nextUse++];
+        if (!done[next] && templates[next].usable) {
+          done[next] = true;
+          stack.push_back({next, 0});
+        }
+        continue;
+      }
+      data::LevelTemplate& t = templates[current];
+      sizes_[current] = treeSize(t.root);
+      if (sizes_[current] > data::kMaxObjects) {
+        error(t.file, t.file == projectFile_ ? t.place : "",
+              "template " + quote(t.name) + " " + limit);
+        t.usable = false;
+        sizes_[current] = 0;
+      }
+      stack.pop_back();
     }
   }
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < templates.size(); ++i) total += templates[i].usable ? sizes_[i] : 0;
   for (auto& s : data_->scenes) {
     std::size_t n = 0;
-    for (auto& o : s.objects) n = std::min(data::kMaxObjects + 1, n + expandedSize(o));
+    for (auto& o : s.objects) n = std::min(data::kMaxObjects + 1, n + treeSize(o));
     if (n > data::kMaxObjects) {
       error(s.file, s.place, "the scene " + limit);
       s.objects.clear();
+      n = 0;
     }
+    total += n;
+  }
+  if (total > data::kMaxProjectObjects) {
+    error(projectFile_, "",
+          "the project's scenes and templates expand to more than " +
+              std::to_string(data::kMaxProjectObjects) + " objects");
+    tooLarge_ = true;
   }
 }
 
@@ -342,11 +400,13 @@ std::shared_ptr<Project::Data> Loader::run(const std::string& projectFile) {
   auto doc = files_.read(projectFile_, errors_);
   if (!doc) return nullptr;
   if (!doc->is_object()) {
-    error(projectFile_, "", "expected a project object {\"scenes\": [...], ...}, got " + data::describeJson(*doc));
+    error(projectFile_, "",
+          "expected a project object {\"scenes\": [...], ...}, got " + data::describeJson(*doc));
     return nullptr;
   }
   for (auto& [key, v] : doc->items())
-    if (key != "$schema" && key != "settings" && key != "scenes" && key != "templates" && key != "materials")
+    if (key != "$schema" && key != "settings" && key != "scenes" && key != "templates" &&
+        key != "materials")
       error(projectFile_, "", "unknown key " + quote(key) + " of a project");
   if (auto it = doc->find("settings"); it != doc->end()) settings(*it);
   // Names of materials and templates come first: scenes and templates refer to them.
@@ -356,8 +416,10 @@ std::shared_ptr<Project::Data> Loader::run(const std::string& projectFile) {
     scenes(*it);
   else
     error(projectFile_, "", "missing \"scenes\": a project needs at least one scene");
+  collectUses();
   checkTemplateCycles();
   checkSizes();
+  if (tooLarge_) return data_;
 
   // Ids, references and the components they need are checked on built objects: a scratch
   // world builds everything as template objects, so no component wakes up.
@@ -365,7 +427,7 @@ std::shared_ptr<Project::Data> Loader::run(const std::string& projectFile) {
     World scratch;
     data::Assets assets;
     data::installAssets(scratch, *data_, assets, &errors_);
-    for (const data::SceneSpec& s : data_->scenes) {
+    for (const data::LevelScene& s : data_->scenes) {
       data::Builder builder(scratch, *data_, assets, true, &errors_);
       builder.buildScene(s);
       builder.finish();

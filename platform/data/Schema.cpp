@@ -9,7 +9,6 @@
 #include "platform/data/KindText.h"
 #include "platform/data/Project.h"
 #include "platform/data/ValueJson.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Material.h"
 
 namespace tl {
@@ -18,19 +17,20 @@ using nlohmann::json;
 
 namespace {
 
-json defRef(const std::string& def) { return {{"$ref", "#/$defs/" + def}}; }
+json defRef(const std::string& def) {
+  return {{"$ref", "#/$defs/" + def}};
+}
 
 json numbers(int n, const char* type) {
   return {{"type", "array"}, {"items", {{"type", type}}}, {"minItems", n}, {"maxItems", n}};
 }
 
 json named(const char* key) {
-  return {{"anyOf",
-           json::array({{{"type", "null"}},
-                        {{"type", "object"},
-                         {"properties", {{key, {{"type", "string"}, {"minLength", 1}}}}},
-                         {"required", json::array({key})},
-                         {"additionalProperties", false}}})}};
+  return {{"anyOf", json::array({{{"type", "null"}},
+                                 {{"type", "object"},
+                                  {"properties", {{key, {{"type", "string"}, {"minLength", 1}}}}},
+                                  {"required", json::array({key})},
+                                  {"additionalProperties", false}}})}};
 }
 
 std::string regexEscape(const std::string& s) {
@@ -43,10 +43,10 @@ std::string regexEscape(const std::string& s) {
 }
 
 class SchemaBuilder {
-public:
+ public:
   json build();
 
-private:
+ private:
   json kind(const KindDesc& k);
   json fieldProperties(const TypeDesc& type, bool withComponentKey);
 
@@ -55,22 +55,36 @@ private:
 
 json SchemaBuilder::kind(const KindDesc& k) {
   switch (k.kind) {
-    case Kind::Bool: return {{"type", "boolean"}};
-    case Kind::Int: return {{"type", "integer"}};
-    case Kind::Float: return {{"type", "number"}};
-    case Kind::String: return {{"type", "string"}};
-    case Kind::Vector2: return defRef("vector2");
-    case Kind::Vector3: return defRef("vector3");
-    case Kind::Vector2Int: return defRef("vector2Int");
-    case Kind::Color: return defRef("color");
-    case Kind::Quaternion: return defRef("rotation");
-    case Kind::LayerMask: return defRef("layerMask");
+    case Kind::Bool:
+      return {{"type", "boolean"}};
+    case Kind::Int:
+      return {{"type", "integer"}};
+    case Kind::Float:
+      return {{"type", "number"}};
+    case Kind::String:
+      return {{"type", "string"}};
+    case Kind::Vector2:
+      return defRef("vector2");
+    case Kind::Vector3:
+      return defRef("vector3");
+    case Kind::Vector2Int:
+      return defRef("vector2Int");
+    case Kind::Color:
+      return defRef("color");
+    case Kind::Quaternion:
+      return defRef("rotation");
+    case Kind::LayerMask:
+      return defRef("layerMask");
     case Kind::ObjectRef:
     case Kind::TransformRef:
-    case Kind::ComponentRef: return defRef("ref");
-    case Kind::TemplateRef: return defRef("templateRef");
-    case Kind::MaterialRef: return defRef("materialRef");
-    case Kind::EventList: return defRef("eventList");
+    case Kind::ComponentRef:
+      return defRef("ref");
+    case Kind::TemplateRef:
+      return defRef("templateRef");
+    case Kind::MaterialRef:
+      return defRef("materialRef");
+    case Kind::EventList:
+      return defRef("eventList");
     case Kind::Enum: {
       if (!k.enumDesc) return {{"type", json::array({"integer", "string"})}};
       const std::string name = "enum_" + k.enumDesc->name;
@@ -100,8 +114,7 @@ json SchemaBuilder::kind(const KindDesc& k) {
     case Kind::List: {
       json list = {{"type", "array"}, {"items", k.element ? kind(*k.element) : json::object()}};
       if (k.fixedSize >= 0) list["minItems"] = k.fixedSize, list["maxItems"] = k.fixedSize;
-      if (k.element && k.element->kind == Kind::Record &&
-          k.element->record == &AnimatorParameter::staticRecord())
+      if (data::isAnimatorParameters(&k))
         return {{"anyOf", json::array({defRef("animatorParameters"), list})}};
       return list;
     }
@@ -146,7 +159,8 @@ json SchemaBuilder::build() {
   defs_["animatorParameters"] = {
       {"type", "object"},
       {"additionalProperties",
-       {{"anyOf", json::array({{{"type", "number"}}, {{"type", "boolean"}}, {{"const", "trigger"}}})}}}};
+       {{"anyOf",
+         json::array({{{"type", "number"}}, {{"type", "boolean"}}, {{"const", "trigger"}}})}}}};
 
   json componentNames = json::array(), allNames = json::array();
   json dispatch = json::array();
@@ -164,8 +178,9 @@ json SchemaBuilder::build() {
     defs_["fields_" + t->name] = {{"type", "object"},
                                   {"properties", fieldProperties(*t, false)},
                                   {"additionalProperties", false}};
-    dispatch.push_back({{"if", {{"properties", {{"component", {{"const", t->name}}}}},
-                                {"required", json::array({"component"})}}},
+    dispatch.push_back({{"if",
+                         {{"properties", {{"component", {{"const", t->name}}}}},
+                          {"required", json::array({"component"})}}},
                         {"then", defRef("component_" + t->name)}});
     setPatterns["^([^/]+/)*" + regexEscape(t->name) + "$"] = defRef("fields_" + t->name);
   }
@@ -179,7 +194,8 @@ json SchemaBuilder::build() {
       {"properties",
        {{"target",
          {{"type", "object"},
-          {"properties", {{"ref", {{"type", "string"}, {"minLength", 1}}}, {"component", {{"enum", allNames}}}}},
+          {"properties",
+           {{"ref", {{"type", "string"}, {"minLength", 1}}}, {"component", {{"enum", allNames}}}}},
           {"required", json::array({"ref", "component"})},
           {"additionalProperties", false}}},
         {"method", {{"type", "string"}, {"minLength", 1}}},
@@ -200,10 +216,12 @@ json SchemaBuilder::build() {
   json plain = common;
   plain["components"] = {{"type", "array"}, {"items", defRef("component")}};
   plain["children"] = {{"type", "array"}, {"items", defRef("object")}};
-  defs_["plainObject"] = {{"type", "object"}, {"properties", plain}, {"additionalProperties", false}};
+  defs_["plainObject"] = {
+      {"type", "object"}, {"properties", plain}, {"additionalProperties", false}};
   json instance = common;
   instance["template"] = {{"type", "string"}, {"minLength", 1}};
-  instance["set"] = {{"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
+  instance["set"] = {
+      {"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
   defs_["instance"] = {{"type", "object"},
                        {"properties", instance},
                        {"required", json::array({"template"})},
@@ -220,43 +238,57 @@ json SchemaBuilder::build() {
                     {"additionalProperties", false}};
   json shaders = json::array();
   for (const Shader& s : Shader::builtIn()) shaders.push_back(s.name());
-  defs_["material"] = {{"type", "object"},
-                       {"properties",
-                        {{"$schema", {{"type", "string"}}},
-                         {"shader", {{"enum", shaders}}},
-                         {"color", defRef("color")},
-                         {"floats", {{"type", "object"}, {"additionalProperties", {{"type", "number"}}}}}}},
-                       {"additionalProperties", false}};
-  const ProjectSettings defaults;
-  defs_["settings"] = json{
+  defs_["material"] = {
       {"type", "object"},
       {"properties",
-       {{"fixedDeltaTime", {{"type", "number"}, {"minimum", 0.0001}, {"maximum", 1}, {"default", data::numberJson(defaults.fixedDeltaTime)}}},
-        {"maximumDeltaTime", {{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 10}, {"default", data::numberJson(defaults.maximumDeltaTime)}}},
-        {"gravity", defRef("vector3")},
-        {"layerCollisions",
-         {{"type", "object"},
-          {"properties",
-           {{"ignore",
-             {{"type", "array"},
-              {"items", {{"type", "array"}, {"items", defRef("layer")}, {"minItems", 2}, {"maxItems", 2}}}}}}},
-          {"additionalProperties", false}}}}},
+       {{"$schema", {{"type", "string"}}},
+        {"shader", {{"enum", shaders}}},
+        {"color", defRef("color")},
+        {"floats", {{"type", "object"}, {"additionalProperties", {{"type", "number"}}}}}}},
       {"additionalProperties", false}};
+  const ProjectSettings defaults;
+  defs_["settings"] = json{{"type", "object"},
+                           {"properties",
+                            {{"fixedDeltaTime",
+                              {{"type", "number"},
+                               {"minimum", 0.0001},
+                               {"maximum", 1},
+                               {"default", data::numberJson(defaults.fixedDeltaTime)}}},
+                             {"maximumDeltaTime",
+                              {{"type", "number"},
+                               {"exclusiveMinimum", 0},
+                               {"maximum", 10},
+                               {"default", data::numberJson(defaults.maximumDeltaTime)}}},
+                             {"gravity", defRef("vector3")},
+                             {"layerCollisions",
+                              {{"type", "object"},
+                               {"properties",
+                                {{"ignore",
+                                  {{"type", "array"},
+                                   {"items",
+                                    {{"type", "array"},
+                                     {"items", defRef("layer")},
+                                     {"minItems", 2},
+                                     {"maxItems", 2}}}}}}},
+                               {"additionalProperties", false}}}}},
+                           {"additionalProperties", false}};
   const float gravity[3] = {defaults.gravity.x, defaults.gravity.y, defaults.gravity.z};
   defs_["settings"]["properties"]["gravity"]["default"] = data::vectorJson(gravity, 3);
   auto fileOr = [](const char* def) {
-    return json{{"anyOf", json::array({{{"type", "string"}, {"description", "a path to a file holding it"}},
-                                       defRef(def)})}};
+    return json{
+        {"anyOf", json::array({{{"type", "string"}, {"description", "a path to a file holding it"}},
+                               defRef(def)})}};
   };
-  defs_["project"] = {{"type", "object"},
-                      {"properties",
-                       {{"$schema", {{"type", "string"}}},
-                        {"settings", defRef("settings")},
-                        {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", fileOr("scene")}}},
-                        {"templates", {{"type", "object"}, {"additionalProperties", fileOr("object")}}},
-                        {"materials", {{"type", "object"}, {"additionalProperties", fileOr("material")}}}}},
-                      {"required", json::array({"scenes"})},
-                      {"additionalProperties", false}};
+  defs_["project"] = {
+      {"type", "object"},
+      {"properties",
+       {{"$schema", {{"type", "string"}}},
+        {"settings", defRef("settings")},
+        {"scenes", {{"type", "array"}, {"minItems", 1}, {"items", fileOr("scene")}}},
+        {"templates", {{"type", "object"}, {"additionalProperties", fileOr("object")}}},
+        {"materials", {{"type", "object"}, {"additionalProperties", fileOr("material")}}}}},
+      {"required", json::array({"scenes"})},
+      {"additionalProperties", false}};
   return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
           {"title", "troopline project"},
           {"description",
@@ -268,6 +300,8 @@ json SchemaBuilder::build() {
 
 }  // namespace
 
-json projectSchema() { return SchemaBuilder().build(); }
+json projectSchema() {
+  return SchemaBuilder().build();
+}
 
 }  // namespace tl

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/data/KindText.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Material.h"
 
@@ -49,11 +50,6 @@ json refJson(Handle h) {
   return {{"iid", g ? g->instanceId() : o->instanceId()}};
 }
 
-bool isAnimatorParameters(const KindDesc* kind) {
-  return kind && kind->kind == Kind::List && kind->element && kind->element->kind == Kind::Record &&
-         kind->element->record == &AnimatorParameter::staticRecord();
-}
-
 // The parameters' level-data form: {"animation": 0, "hit": false, "die": "trigger"}; a
 // trigger that is set reads true.
 json animatorParametersJson(const Value& v) {
@@ -62,10 +58,18 @@ json animatorParametersJson(const Value& v) {
   json out = json::object();
   for (const AnimatorParameter& p : params) {
     switch (p.type) {
-      case AnimatorParameterType::Int: out[p.name] = p.intValue; break;
-      case AnimatorParameterType::Float: out[p.name] = numberJson(p.floatValue); break;
-      case AnimatorParameterType::Bool: out[p.name] = p.boolValue; break;
-      case AnimatorParameterType::Trigger: out[p.name] = p.boolValue ? json(true) : json("trigger"); break;
+      case AnimatorParameterType::Int:
+        out[p.name] = p.intValue;
+        break;
+      case AnimatorParameterType::Float:
+        out[p.name] = numberJson(p.floatValue);
+        break;
+      case AnimatorParameterType::Bool:
+        out[p.name] = p.boolValue;
+        break;
+      case AnimatorParameterType::Trigger:
+        out[p.name] = p.boolValue ? json(true) : json("trigger");
+        break;
     }
   }
   return out;
@@ -123,7 +127,8 @@ json valueToJson(const Value& v, const KindDesc* kind) {
           for (const EventEntryValue& e : x) {
             json entry = json::object();
             json target = refJson(e.target);
-            if (auto* c = dynamic_cast<Component*>(Object::resolve(e.target)); c && target.is_object())
+            if (auto* c = dynamic_cast<Component*>(Object::resolve(e.target));
+                c && target.is_object())
               target["component"] = c->type().name;
             entry["target"] = std::move(target);
             entry["method"] = e.method;
@@ -144,11 +149,14 @@ json valueToJson(const Value& v, const KindDesc* kind) {
 
 json defaultFields(const TypeDesc& type) {
   if (!type.create) return nullptr;
-  // A world of its own, so that a constructor that looks at the current world finds one.
+  // On a template object of a world of its own: a component that looks at its object or
+  // its world finds them, and nothing wakes up.
   World scratch;
-  std::unique_ptr<Component> c = type.create();
+  GameObject& holder = scratch.createTemplate("defaults");
+  Component& c = holder.addComponent(type.create());
   json out = json::object();
-  for (const FieldDesc& f : type.fields) out[f.name] = valueToJson(f.get(c.get()), f.kind);
+  for (const FieldDesc& f : type.fields)
+    if (f.levelData) out[f.name] = valueToJson(f.get(&c), f.kind);
   return out;
 }
 

@@ -15,7 +15,7 @@ nlohmann::json valueToJson(const Value& v, const KindDesc* kind);
 // A float field's number as written: the shortest decimal that reads back as that float.
 nlohmann::json numberJson(double d);
 nlohmann::json vectorJson(const float* v, int n);
-// Every field of a freshly made component of `type`, or null when it cannot be made.
+// The level-data fields of a freshly made component of `type`, or null when it cannot be made.
 nlohmann::json defaultFields(const TypeDesc& type);
 
 }  // namespace tl::data

@@ -1,10 +1,19 @@
 #pragma once
 // Rigidbody: puts its object under the physics engine. Colliders on the object and on
 // its children (without a body of their own) form one compound body.
+//
+// The body is made when the component is first enabled, at the object's world pose,
+// moving at `velocity` (the starting velocity). Disabling the component or deactivating
+// the object takes the whole compound out of the simulation until it is enabled again.
+// After every physics step a moving body writes its pose to its transform; moving the
+// transform (directly or through a parent) teleports the body at the next step, keeping
+// its velocity. The level-data fields may also be written directly: the body picks them
+// up at the next step. See PhysicsSystem.h for the rest of the contract.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Describe.h"
 #include "platform/math/Math.h"
 
 namespace tl {
@@ -47,6 +56,7 @@ class Rigidbody : public Component {
   std::int32_t constraints() const;
   void setConstraints(std::int32_t flags);
 
+  // Without a body yet (before the first enable) these read and set the starting velocity.
   Vector3 velocity() const;
   void setVelocity(Vector3 v);
   Vector3 angularVelocity() const;  // radians per second
@@ -64,8 +74,10 @@ class Rigidbody : public Component {
   // farther than `radius` gets nothing.
   void AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
+  // Stops the body (both velocities zero); it falls asleep by the usual rest rule.
   void Sleep();
   void WakeUp();
+  bool IsSleeping() const;
 
   void Awake() override;
   void OnEnable() override;
@@ -80,8 +92,10 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   std::vector<RigidbodyConstraints> constraintList_;
   Vector3 velocity_{0, 0, 0};
-  // The physics layer's own bookkeeping (an index into its body table).
+  // The physics layer's own bookkeeping (the id of its body in the physics world).
   std::int64_t bodyId_ = -1;
 };
 
 }  // namespace tl
+
+TL_ENUM(tl::RigidbodyConstraints)

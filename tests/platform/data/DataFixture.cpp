@@ -1,7 +1,7 @@
 #include "DataFixture.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 TL_DEFINE_ENUM(DataMode, "DataMode", {{0, "Walk"}, {1, "Run"}, {2, "Multipler"}}, {{1, "fast"}})
 
@@ -88,7 +88,8 @@ Loaded load(const ProjectDir& dir) {
 }
 
 nlohmann::json sceneProject(nlohmann::json objects, nlohmann::json extra) {
-  nlohmann::json p = {{"scenes", nlohmann::json::array({{{"name", "Main"}, {"objects", objects}}})}};
+  nlohmann::json p = {
+      {"scenes", nlohmann::json::array({{{"name", "Main"}, {"objects", objects}}})}};
   for (auto& [k, v] : extra.items()) p[k] = v;
   return p;
 }

@@ -31,7 +31,7 @@ struct DataPoint {
 
 class DataUnit : public Component {
   TL_COMPONENT(DataUnit)
-public:
+ public:
   float hp = 10;
   Ref<GameObject> home;
   // What Awake saw: level data is complete before any component wakes up.
@@ -46,7 +46,7 @@ public:
 // One field of each kind the loader reads, operations for event lists, and run-time state.
 class DataGate : public Component {
   TL_COMPONENT(DataGate)
-public:
+ public:
   int _count = 3;
   bool _fake = false;
   float speed = 1.5f;
@@ -81,7 +81,7 @@ public:
 
 // A project folder in a fresh temporary directory, removed afterwards.
 class ProjectDir {
-public:
+ public:
   ProjectDir();
   ~ProjectDir();
   const std::filesystem::path& path() const { return root_; }
@@ -90,19 +90,20 @@ public:
     write(relative, doc.dump(2));
   }
 
-private:
+ private:
   std::filesystem::path root_;
 };
 
 struct Loaded {
   std::unique_ptr<Project> project;
   std::vector<Diagnostic> errors;
-  std::string allErrors() const;  // one text a line, for failure messages
+  std::string allErrors() const;            // one text a line, for failure messages
   bool has(const std::string& text) const;  // some error's text contains `text`
 };
 Loaded load(const ProjectDir& dir);
 
 // A project.json with one inline scene holding `objects`, plus `extra` top-level keys.
-nlohmann::json sceneProject(nlohmann::json objects, nlohmann::json extra = nlohmann::json::object());
+nlohmann::json sceneProject(nlohmann::json objects,
+                            nlohmann::json extra = nlohmann::json::object());
 
 }  // namespace tl::test

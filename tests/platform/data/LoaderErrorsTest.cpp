@@ -24,7 +24,8 @@ BrokenCase sceneCase(const char* name, const std::string& objects, std::string e
   return {name,
           {{"project.json",
             R"({"scenes": ["scenes/main.json"], "materials": {"Red": {"color": [1, 0, 0, 1]}},
-                "templates": )" + templates + "}"},
+                "templates": )" +
+                templates + "}"},
            {"scenes/main.json", R"({"objects": )" + objects + "}"}},
           std::move(expected)};
 }
@@ -34,7 +35,8 @@ BrokenCase projectCase(const char* name, const std::string& project, std::string
 }
 
 std::string deepArray(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
 }
 
 const std::string kTemplateT = R"({"T": {"children": [{"id": "inner"}],
@@ -42,11 +44,13 @@ const std::string kTemplateT = R"({"T": {"children": [{"id": "inner"}],
 
 std::vector<BrokenCase> brokenCases() {
   return {
-      gateCase("UnknownField", R"({"component": "DataGate", "_cout": 1})",
-               R"(error: scenes/main.json: objects[0] "Gate" components[0] DataGate: unknown field "_cout")"),
+      gateCase(
+          "UnknownField", R"({"component": "DataGate", "_cout": 1})",
+          R"(error: scenes/main.json: objects[0] "Gate" components[0] DataGate: unknown field "_cout")"),
       gateCase("UnknownType", R"({"component": "Nope"})",
                R"(objects[0] "Gate" components[0]: unknown component type "Nope")"),
-      gateCase("NotAddable", R"({"component": "Transform"})", "Transform cannot be added in level data"),
+      gateCase("NotAddable", R"({"component": "Transform"})",
+               "Transform cannot be added in level data"),
       gateCase("RunTimeField", R"({"component": "DataGate", "hits": 3})",
                R"(field "hits" is run-time state, not level data)"),
       gateCase("WrongKind", R"({"component": "DataGate", "_count": "six"})",
@@ -73,28 +77,34 @@ std::vector<BrokenCase> brokenCases() {
                R"(DataGate.other: no object with id "nobody")"),
       gateCase("RefToComponentMissing", R"({"component": "DataGate", "unit": {"ref": "g"}})",
                R"(DataGate.unit: object "g" has no DataUnit)"),
-      gateCase("UnknownTemplateValue", R"({"component": "DataGate", "spawn": {"template": "Ghost"}})",
+      gateCase("UnknownTemplateValue",
+               R"({"component": "DataGate", "spawn": {"template": "Ghost"}})",
                R"(DataGate.spawn: unknown template "Ghost")"),
       gateCase("UnknownMaterial", R"({"component": "DataGate", "material": {"material": "Blue"}})",
                R"(DataGate.material: unknown material "Blue")"),
-      gateCase("UnknownOperation",
-               R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Hitt"}]})",
-               R"(DataGate.onHit[0]: DataGate has no operation "Hitt" (it has Hit, Take, AddHits))"),
-      gateCase("WrongArgument",
-               R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Take", "args": ["x"]}]})",
-               R"(DataGate.onHit[0] args[0]: expected a number, got "x")"),
-      gateCase("ArgumentCount",
-               R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Take", "args": []}]})",
-               "DataGate.Take takes (float), got 0 arguments"),
-      gateCase("EventArgumentsDoNotFit",
-               R"({"component": "DataGate", "onChange": [{"target": {"ref": "g", "component": "DataGate"}, "method": "AddHits"}]})",
-               R"(DataGate.AddHits takes (int, bool), not the event's arguments (float); give "args")"),
+      gateCase(
+          "UnknownOperation",
+          R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Hitt"}]})",
+          R"(DataGate.onHit[0]: DataGate has no operation "Hitt" (it has Hit, Take, AddHits))"),
+      gateCase(
+          "WrongArgument",
+          R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Take", "args": ["x"]}]})",
+          R"(DataGate.onHit[0] args[0]: expected a number, got "x")"),
+      gateCase(
+          "ArgumentCount",
+          R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "Take", "args": []}]})",
+          "DataGate.Take takes (float), got 0 arguments"),
+      gateCase(
+          "EventArgumentsDoNotFit",
+          R"({"component": "DataGate", "onChange": [{"target": {"ref": "g", "component": "DataGate"}, "method": "AddHits"}]})",
+          R"(DataGate.AddHits takes (int, bool), not the event's arguments (float); give "args")"),
       gateCase("EventTargetWithoutComponent",
                R"({"component": "DataGate", "onHit": [{"target": {"ref": "g"}, "method": "Hit"}]})",
                R"(target needs "component")"),
-      gateCase("EventTargetMissing",
-               R"({"component": "DataGate", "onHit": [{"target": {"ref": "x", "component": "DataGate"}, "method": "Hit"}]})",
-               R"(DataGate.onHit[0]: no object with id "x")"),
+      gateCase(
+          "EventTargetMissing",
+          R"({"component": "DataGate", "onHit": [{"target": {"ref": "x", "component": "DataGate"}, "method": "Hit"}]})",
+          R"(DataGate.onHit[0]: no object with id "x")"),
       gateCase("TooDeep", R"({"component": "DataGate", "_count": )" + deepArray(300) + "}",
                "scenes/main.json: malformed JSON: nested deeper than 200 levels"),
       sceneCase("UnknownObjectKey", R"([{"colour": 1}])", R"(objects[0]: unknown key "colour")"),
@@ -103,42 +113,56 @@ std::vector<BrokenCase> brokenCases() {
       sceneCase("IdTwice", R"([{"id": "a"}, {"children": [{"id": "a"}]}])",
                 R"(objects[1] children[0] "a": id "a" is used twice (first at objects[0] "a"))"),
       sceneCase("IdWithSlash", R"([{"id": "a/b"}])", R"("id" cannot contain '/')"),
-      sceneCase("UnknownTemplate", R"([{"template": "Ghost"}])", R"(objects[0]: unknown template "Ghost")"),
+      sceneCase("UnknownTemplate", R"([{"template": "Ghost"}])",
+                R"(objects[0]: unknown template "Ghost")"),
       sceneCase("InstanceWithComponents", R"([{"template": "T", "components": []}])",
                 R"(a template instance cannot have "components")", kTemplateT),
-      sceneCase("SetUnknownInnerId", R"([{"template": "T", "set": {"nope/DataGate": {"_count": 1}}}])",
-                R"(objects[0] set["nope/DataGate"]: template "T" has no object with id "nope")", kTemplateT),
+      sceneCase("SetUnknownInnerId",
+                R"([{"template": "T", "set": {"nope/DataGate": {"_count": 1}}}])",
+                R"(objects[0] set["nope/DataGate"]: template "T" has no object with id "nope")",
+                kTemplateT),
       sceneCase("SetMissingComponent", R"([{"template": "T", "set": {"DataUnit": {"hp": 1}}}])",
                 R"(set["DataUnit"]: the root of template "T" has no DataUnit)", kTemplateT),
       sceneCase("SetWrongKind", R"([{"template": "T", "set": {"DataGate": {"_count": true}}}])",
                 R"(objects[0] set["DataGate"]._count: expected an integer, got true)", kTemplateT),
-      sceneCase("TemplateRefersToScene", R"([{"id": "sceneObj"}, {"template": "T"}])",
-                R"(error: project.json: templates "T" components[0] DataGate.other: no object with id "sceneObj" in template "T")",
-                R"({"T": {"components": [{"component": "DataGate", "other": {"ref": "sceneObj"}}]}})"),
-      sceneCase("TemplateCycle", R"([{"template": "A"}])", R"(template "A" contains itself: A -> B -> A)",
+      sceneCase(
+          "TemplateRefersToScene", R"([{"id": "sceneObj"}, {"template": "T"}])",
+          R"(error: project.json: templates "T" components[0] DataGate.other: no object with id "sceneObj" in template "T")",
+          R"({"T": {"components": [{"component": "DataGate", "other": {"ref": "sceneObj"}}]}})"),
+      sceneCase("TemplateCycle", R"([{"template": "A"}])",
+                R"(template "A" contains itself: A -> B -> A)",
                 R"({"A": {"children": [{"template": "B"}]}, "B": {"template": "A"}})"),
-      sceneCase("TemplateContainsItself", R"([])", R"(template "Loop" contains itself: Loop -> Loop)",
+      sceneCase("TemplateContainsItself", R"([])",
+                R"(template "Loop" contains itself: Loop -> Loop)",
                 R"({"Loop": {"children": [{"children": [{"template": "Loop"}]}]}})"),
       projectCase("NoScenes", "{}", R"(error: project.json: missing "scenes")"),
-      projectCase("UnknownProjectKey", R"({"scenes": [{}], "scene": []})", R"(unknown key "scene" of a project)"),
+      projectCase("UnknownProjectKey", R"({"scenes": [{}], "scene": []})",
+                  R"(unknown key "scene" of a project)"),
       projectCase("MissingFile", R"({"scenes": ["scenes/none.json"]})",
                   R"(error: project.json: scenes[0]: file "scenes/none.json" not found)"),
-      projectCase("MissingTemplateFile", R"({"scenes": [{}], "templates": {"U": "templates/u.json"}})",
+      projectCase("MissingTemplateFile",
+                  R"({"scenes": [{}], "templates": {"U": "templates/u.json"}})",
                   R"(error: project.json: templates "U": file "templates/u.json" not found)"),
       projectCase("MalformedJson", "{\n  \"scenes\": [,]\n}",
                   "error: project.json: line 2 column 14: malformed JSON"),
       projectCase("NumberTooLarge", R"({"scenes": [{}], "settings": {"fixedDeltaTime": 1e999}})",
                   "error: project.json: malformed JSON: number overflow"),
-      projectCase("ClimbsOut", R"({"scenes": ["scenes/../../outside.json"]})",
-                  R"(scenes[0]: path "scenes/../../outside.json" leads outside the project folder)"),
-      projectCase("AbsolutePath", R"({"scenes": ["/etc/hostname"]})", R"(path "/etc/hostname" is absolute)"),
-      projectCase("FixedStepZero", R"({"scenes": [{}], "settings": {"fixedDeltaTime": 0}})",
-                  "error: project.json: settings fixedDeltaTime: expected seconds from 0.0001 to 1, got 0"),
-      projectCase("MaximumBelowFixed",
-                  R"({"scenes": [{}], "settings": {"fixedDeltaTime": 0.05, "maximumDeltaTime": 0.01}})",
-                  "settings maximumDeltaTime: must be at least fixedDeltaTime"),
-      projectCase("LayerPair", R"({"scenes": [{}], "settings": {"layerCollisions": {"ignore": [[3, 40]]}}})",
-                  "settings layerCollisions ignore[0]: expected a pair of layers [a, b], each 0 to 31"),
+      projectCase(
+          "ClimbsOut", R"({"scenes": ["scenes/../../outside.json"]})",
+          R"(scenes[0]: path "scenes/../../outside.json" leads outside the project folder)"),
+      projectCase("AbsolutePath", R"({"scenes": ["/etc/hostname"]})",
+                  R"(path "/etc/hostname" is absolute)"),
+      projectCase(
+          "FixedStepZero", R"({"scenes": [{}], "settings": {"fixedDeltaTime": 0}})",
+          "error: project.json: settings fixedDeltaTime: expected seconds from 0.0001 to 1, got 0"),
+      projectCase(
+          "MaximumBelowFixed",
+          R"({"scenes": [{}], "settings": {"fixedDeltaTime": 0.05, "maximumDeltaTime": 0.01}})",
+          "settings maximumDeltaTime: must be at least fixedDeltaTime"),
+      projectCase(
+          "LayerPair",
+          R"({"scenes": [{}], "settings": {"layerCollisions": {"ignore": [[3, 40]]}}})",
+          "settings layerCollisions ignore[0]: expected a pair of layers [a, b], each 0 to 31"),
       projectCase("UnknownSetting", R"({"scenes": [{}], "settings": {"gravityy": [0, 0, 0]}})",
                   R"(unknown setting "gravityy")"),
       projectCase("UnknownShader", R"({"scenes": [{}], "materials": {"M": {"shader": "Toon"}}})",
@@ -172,7 +196,8 @@ TEST(Loader, ReportsEveryProblemOfTheProjectTogether) {
   Loaded l = load(dir);
   ASSERT_EQ(l.project, nullptr);
   for (const char* expected :
-       {"project.json: settings fixedDeltaTime", R"(scenes[1]: file "scenes/missing.json" not found)",
+       {"project.json: settings fixedDeltaTime",
+        R"(scenes[1]: file "scenes/missing.json" not found)",
         R"(scenes/main.json: objects[0] "A" components[0] DataGate: unknown field "_cout")",
         R"(scenes/main.json: objects[0] "A" components[0] DataGate.other: no object with id "zz")",
         R"(templates/u.json: components[0]: unknown component type "Nope")"})
@@ -188,7 +213,8 @@ TEST(Loader, RefusesASymbolicLinkOutOfTheFolder) {
   std::filesystem::create_symlink(outside.path() / "scene.json", dir.path() / "scenes/link.json");
   Loaded l = load(dir);
   EXPECT_EQ(l.project, nullptr);
-  EXPECT_TRUE(l.has(R"(scenes[0]: path "scenes/link.json" leads outside the project folder)")) << l.allErrors();
+  EXPECT_TRUE(l.has(R"(scenes[0]: path "scenes/link.json" leads outside the project folder)"))
+      << l.allErrors();
 }
 
 TEST(Loader, AFolderWithoutProjectFileIsAnError) {

@@ -1,5 +1,6 @@
 // Loading, installing and dumping projects that are well formed.
 #include "DataFixture.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Animator.h"
 
 namespace tl::test {
@@ -73,8 +74,14 @@ TEST(Loader, DumpGivesBackTheLevelDataWritten) {
   const json animator = {{"animation", 2}, {"hit", false}, {"speed", 1.5}, {"die", "trigger"}};
   Installed s;
   s.load(sceneProject(
-      {{{"id", "g"}, {"name", "Gate"}, {"layer", 3}, {"active", false}, {"position", {1, 2, 3}},
-        {"rotation", {0, 90, 0}}, {"scale", {2, 2, 2}}, {"components", {component}}},
+      {{{"id", "g"},
+        {"name", "Gate"},
+        {"layer", 3},
+        {"active", false},
+        {"position", {1, 2, 3}},
+        {"rotation", {0, 90, 0}},
+        {"scale", {2, 2, 2}},
+        {"components", {component}}},
        {{"id", "u"},
         {"components",
          {{{"component", "DataUnit"}, {"hp", 4.5}, {"enabled", false}},
@@ -105,8 +112,9 @@ TEST(Loader, DumpGivesBackTheLevelDataWritten) {
   EXPECT_EQ(fields["other"], uRef);
   EXPECT_EQ(fields["anchor"], uRef);
   EXPECT_EQ(fields["unit"], uRef);
-  EXPECT_EQ(fields["onHit"], json::parse(R"([{"target": {"iid": )" + (*g)["iid"].dump() +
-                                         R"(, "component": "DataGate"}, "method": "AddHits", "args": [2, true]}])"));
+  EXPECT_EQ(fields["onHit"],
+            json::parse(R"([{"target": {"iid": )" + (*g)["iid"].dump() +
+                        R"(, "component": "DataGate"}, "method": "AddHits", "args": [2, true]}])"));
   EXPECT_EQ(fields["hits"], 0) << "run-time state is dumped too";
   EXPECT_EQ(fieldsOf(*u, "DataUnit")["hp"], 4.5);
   EXPECT_EQ(fieldsOf(*u, "Animator")["parameters"], animator);
@@ -115,9 +123,10 @@ TEST(Loader, DumpGivesBackTheLevelDataWritten) {
 
 TEST(Loader, FieldsAreSetBeforeAnyComponentWakes) {
   Installed s;
-  s.load(sceneProject({{{"id", "u"},
-                        {"components", {{{"component", "DataUnit"}, {"hp", 4.5}, {"home", {{"ref", "v"}}}}}}},
-                       {{"id", "v"}}}));
+  s.load(sceneProject(
+      {{{"id", "u"},
+        {"components", {{{"component", "DataUnit"}, {"hp", 4.5}, {"home", {{"ref", "v"}}}}}}},
+       {{"id", "v"}}}));
   auto* unit = s.byId("u").getComponent<DataUnit>();
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(unit->hpAtAwake, 4.5f);
@@ -132,7 +141,7 @@ TEST(Loader, TemplateInstancesPrefixTheirIdsAndApplySet) {
                  {"id": "right", "components": [{"component": "DataUnit", "home": {"ref": "left"}}]}]})");
   s.load(json::parse(R"({
     "templates": {"Gate": "templates/gate.json",
-                  "Pair": {"name": "Pair", "children": [{"template": "Gate", "id": "g"}]}},
+                  "Pair": {"children": [{"template": "Gate", "id": "g"}]}},
     "scenes": [{"objects": [
       {"template": "Gate", "id": "gate1", "position": [0, 0, 5],
        "set": {"left/DataGate": {"_count": 6}, "DataGate": {"_fake": true, "anchor": {"ref": "gate2/left"}}}},
@@ -157,7 +166,9 @@ TEST(Loader, TemplateInstancesPrefixTheirIdsAndApplySet) {
   EXPECT_EQ(root->unit.get(), s.byId("gate1/right").getComponent<DataUnit>());
   EXPECT_EQ(root->anchor.get(), &left2.transform()) << "ids in \"set\" are those of the scene";
   EXPECT_EQ(s.byId("gate1/right").getComponent<DataUnit>()->home.get(), &left1);
-  EXPECT_NE(s.loaded.project->findById(s.world, "p1/g/left"), nullptr) << "nested instances prefix again";
+  EXPECT_NE(s.loaded.project->findById(s.world, "p1/g/left"), nullptr)
+      << "nested instances prefix again";
+  EXPECT_EQ(s.byId("p1").name(), "Pair") << "a root without name or id takes the template's name";
 
   std::size_t gates = 0;
   for (GameObject* o : s.world.objects()) gates += o->name() == "Gate";
@@ -200,10 +211,12 @@ TEST(Loader, CallRunsAnEntryAgainstTheLiveObjects) {
   EXPECT_EQ(p.call(s.world, {{"target", target}, {"method", "Hit"}}), "");
   EXPECT_EQ(s.byId("g").getComponent<DataGate>()->hits, 3);
 
-  EXPECT_NE(p.call(s.world, {{"target", {{"ref", "zz"}, {"component", "DataGate"}}}, {"method", "Hit"}})
-                .find(R"(no object with id "zz")"),
+  EXPECT_NE(
+      p.call(s.world, {{"target", {{"ref", "zz"}, {"component", "DataGate"}}}, {"method", "Hit"}})
+          .find(R"(no object with id "zz")"),
+      std::string::npos);
+  EXPECT_NE(p.call(s.world, {{"target", target}, {"method", "Take"}}).find("takes (float)"),
             std::string::npos);
-  EXPECT_NE(p.call(s.world, {{"target", target}, {"method", "Take"}}).find("takes (float)"), std::string::npos);
   EXPECT_EQ(s.byId("g").getComponent<DataGate>()->hits, 3) << "a refused call runs nothing";
 }
 
@@ -218,6 +231,12 @@ TEST(Loader, SettingsAndSceneListAreInstalled) {
   EXPECT_EQ(settings.ignoredLayerPairs, (std::vector<std::pair<int, int>>{{9, 9}, {7, 13}}));
   EXPECT_EQ(s.world.fixedDeltaTime(), 0.01f);
   EXPECT_EQ(s.world.maximumDeltaTime(), 0.1f);
+  PhysicsSystem* physics = s.world.findSystem<PhysicsSystem>();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->gravity(), Vector3(0, -20, 0));
+  EXPECT_FALSE(physics->layersCollide(9, 9));
+  EXPECT_FALSE(physics->layersCollide(13, 7));
+  EXPECT_TRUE(physics->layersCollide(7, 12));
   EXPECT_EQ(s.world.sceneCount(), 2);
   EXPECT_EQ(s.loaded.project->sceneName(0), "a");
   EXPECT_EQ(s.loaded.project->sceneName(1), "B");

@@ -1,10 +1,11 @@
 #pragma once
-// Reads level-data JSON into specs (ProjectData.h), checking it against the type
+// Reads level-data JSON into the checked forms of ProjectData.h, checking it against the type
 // descriptions: object and component keys, field names, value kinds, enumeration names,
 // template and material names, event-list operations and their arguments. Every problem
-// is reported, with its file and place, and what is wrong is left out of the spec so that
+// is reported, with its file and place, and what is wrong is left out, so that
 // the rest can still be built and checked. What needs the built objects (ids, components
 // that references name) is checked when building.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@
 
 namespace tl::data {
 
-class SpecReader {
-public:
-  SpecReader(const Project::Data& project, std::string file, std::vector<Diagnostic>& errors)
+class LevelReader {
+ public:
+  LevelReader(const Project::Data& project, std::string file, std::vector<Diagnostic>& errors)
       : project_(project), file_(std::move(file)), errors_(errors) {}
 
   void error(const std::string& place, std::string message);
@@ -24,38 +25,38 @@ public:
 
   // A value of `kind`; false (after reporting) when it cannot be one.
   bool value(const nlohmann::json& j, const KindDesc& kind, const std::string& place,
-             ValueSpec& out);
+             LevelValue& out);
   // One event-list entry, raised with arguments of kinds `eventArgs`.
   bool eventEntry(const nlohmann::json& j, const std::vector<const KindDesc*>& eventArgs,
-                  const std::string& place, EventSpec& out);
+                  const std::string& place, LevelEvent& out);
 
   // The objects of one unit (a scene, or a template's root with its tree). Ids are
   // checked for uniqueness within the unit.
-  std::vector<ObjectSpec> objects(const nlohmann::json& j, const std::string& place);
+  std::vector<LevelObject> objects(const nlohmann::json& j, const std::string& place);
   // A template's root: places inside it start at `place`, without the root's name.
-  std::optional<ObjectSpec> object(const nlohmann::json& j, const std::string& place);
+  std::optional<LevelObject> object(const nlohmann::json& j, const std::string& place);
 
-private:
-  std::optional<ObjectSpec> objectAt(const nlohmann::json& j, const std::string& place,
-                                     bool label);
+ private:
+  std::optional<LevelObject> objectAt(const nlohmann::json& j, const std::string& place,
+                                      bool label);
   bool commonKey(const std::string& key, const nlohmann::json& v, const std::string& place,
-                 ObjectSpec& o);
-  void components(const nlohmann::json& j, const std::string& place, ObjectSpec& o);
-  void sets(const nlohmann::json& j, const std::string& place, ObjectSpec& o);
+                 LevelObject& o);
+  void components(const nlohmann::json& j, const std::string& place, LevelObject& o);
+  void sets(const nlohmann::json& j, const std::string& place, LevelObject& o);
   // Fields of `type` (and "enabled") from an object's keys.
   void fields(const nlohmann::json& j, const TypeDesc& type, const std::string& place,
               std::vector<FieldSet>& out, std::optional<bool>& enabled, bool skipComponentKey);
   bool vector(const nlohmann::json& j, std::size_t n, bool integers, const std::string& place,
               const char* what, float* out);
   bool reference(const nlohmann::json& j, const char* key, const std::string& place,
-                 ValueSpec& out);
+                 LevelValue& out);
   void checkId(const std::string& id, const std::string& place);
 
   const Project::Data& project_;
   std::string file_;
   std::vector<Diagnostic>& errors_;
   int errorCount_ = 0;
-  std::vector<std::pair<std::string, std::string>> ids_;  // id, where it was first given
+  std::map<std::string, std::string> ids_;  // id -> where it was first given
 };
 
 }  // namespace tl::data

@@ -1,4 +1,4 @@
-#include "platform/data/SpecReader.h"
+#include "platform/data/LevelReader.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -20,10 +20,6 @@ std::string join(const std::string& place, const std::string& segment) {
   return place + " " + segment;
 }
 
-std::string quote(const std::string& s) {
-  return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 // An object's label in places: its name, else its id.
 std::string objectLabel(const json& j) {
   if (!j.is_object()) return "";
@@ -34,23 +30,22 @@ std::string objectLabel(const json& j) {
   return "";
 }
 
-bool isAnimatorParameters(const KindDesc& kind) {
-  return kind.kind == Kind::List && kind.element && kind.element->kind == Kind::Record &&
-         kind.element->record == &AnimatorParameter::staticRecord();
-}
-
 // Whether an operation taking `op` can be called with an event argument of `event`.
 bool accepts(const KindDesc& op, const KindDesc& event) {
   if (op.kind == Kind::Float && event.kind == Kind::Int) return true;
   if (op.kind != event.kind) return false;
   switch (op.kind) {
-    case Kind::Enum: return op.enumDesc == event.enumDesc;
-    case Kind::Record: return op.record == event.record;
-    case Kind::ComponentRef: return op.componentType == event.componentType;
+    case Kind::Enum:
+      return op.enumDesc == event.enumDesc;
+    case Kind::Record:
+      return op.record == event.record;
+    case Kind::ComponentRef:
+      return op.componentType == event.componentType;
     case Kind::List:
       return op.element && event.element && op.fixedSize == event.fixedSize &&
              accepts(*op.element, *event.element);
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -68,15 +63,15 @@ std::string enumNames(const EnumDesc& e) {
 
 }  // namespace
 
-void SpecReader::error(const std::string& place, std::string message) {
+void LevelReader::error(const std::string& place, std::string message) {
   ++errorCount_;
   errors_.push_back({file_, place, std::move(message)});
 }
 
 // ---- values -------------------------------------------------------------------------------
 
-bool SpecReader::vector(const json& j, std::size_t n, bool integers, const std::string& place,
-                        const char* what, float* out) {
+bool LevelReader::vector(const json& j, std::size_t n, bool integers, const std::string& place,
+                         const char* what, float* out) {
   if (!j.is_array() || j.size() != n) {
     error(place, std::string("expected ") + what + ", got " + describeJson(j));
     return false;
@@ -97,8 +92,8 @@ bool SpecReader::vector(const json& j, std::size_t n, bool integers, const std::
   return true;
 }
 
-bool SpecReader::reference(const json& j, const char* key, const std::string& place,
-                           ValueSpec& out) {
+bool LevelReader::reference(const json& j, const char* key, const std::string& place,
+                            LevelValue& out) {
   const std::string form = std::string("{\"") + key + "\": \"...\"}";
   if (!j.is_object()) {
     error(place, "expected " + form + ", got " + describeJson(j));
@@ -106,7 +101,8 @@ bool SpecReader::reference(const json& j, const char* key, const std::string& pl
   }
   auto it = j.find(key);
   if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
-    error(place, "expected " + form + ", got " + j.dump(-1, ' ', false, json::error_handler_t::replace));
+    error(place,
+          "expected " + form + ", got " + j.dump(-1, ' ', false, json::error_handler_t::replace));
     return false;
   }
   for (auto& [k, v] : j.items())
@@ -118,11 +114,11 @@ bool SpecReader::reference(const json& j, const char* key, const std::string& pl
   return true;
 }
 
-bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& place,
-                       ValueSpec& out) {
+bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& place,
+                        LevelValue& out) {
   out.kind = &kind;
   out.place = place;
-  out.type = ValueSpec::Type::Plain;
+  out.type = LevelValue::Type::Plain;
   auto wrong = [&](const std::string& expected) {
     error(place, "expected " + expected + ", got " + describeJson(j));
     return false;
@@ -137,7 +133,8 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
       if (j.is_number_unsigned() && j.get<std::uint64_t>() > 0xFFFFFFFFull)
         return error(place, "integer out of range: " + j.dump()), false;
       const std::int64_t v = j.get<std::int64_t>();
-      if (v < INT32_MIN || v > 0xFFFFFFFFll) return error(place, "integer out of range: " + j.dump()), false;
+      if (v < INT32_MIN || v > 0xFFFFFFFFll)
+        return error(place, "integer out of range: " + j.dump()), false;
       out.plain = v;
       return true;
     }
@@ -176,7 +173,8 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
       const std::size_t n = j.is_array() && j.size() == 3 ? 3 : 4;
       if (!vector(j, n, false, place, "a colour [r, g, b, a]", v)) return false;
       for (float c : v)
-        if (c < 0 || c > 1) return error(place, "colour components go from 0 to 1, got " + j.dump()), false;
+        if (c < 0 || c > 1)
+          return error(place, "colour components go from 0 to 1, got " + j.dump()), false;
       out.plain = Color{v[0], v[1], v[2], v[3]};
       return true;
     }
@@ -190,8 +188,9 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
       const EnumDesc* e = kind.enumDesc;
       if (!e) return wrong("an enumeration value");
       if (j.is_number_integer()) {
-        const auto* item =
-            j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX ? nullptr : e->find(j.get<std::int64_t>());
+        const auto* item = j.is_number_unsigned() && j.get<std::uint64_t>() > INT64_MAX
+                               ? nullptr
+                               : e->find(j.get<std::int64_t>());
         if (!item) return error(place, "no " + e->name + " has the number " + j.dump()), false;
         out.plain = item->value;
         return true;
@@ -210,7 +209,8 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
     }
     case Kind::LayerMask: {
       if (j.is_number_integer()) {
-        if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 0xFFFFFFFFull : j.get<std::int64_t>() < 0)
+        if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 0xFFFFFFFFull
+                                   : j.get<std::int64_t>() < 0)
           return error(place, "a layer mask goes from 0 to 4294967295, got " + j.dump()), false;
         out.plain = j.get<std::int64_t>();
         return true;
@@ -231,19 +231,19 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
     case Kind::ObjectRef:
     case Kind::TransformRef:
     case Kind::ComponentRef:
-      if (j.is_null()) return out.type = ValueSpec::Type::None, true;
-      out.type = ValueSpec::Type::Ref;
+      if (j.is_null()) return out.type = LevelValue::Type::None, true;
+      out.type = LevelValue::Type::Ref;
       return reference(j, "ref", place, out);
     case Kind::TemplateRef:
-      if (j.is_null()) return out.type = ValueSpec::Type::None, true;
-      out.type = ValueSpec::Type::Template;
+      if (j.is_null()) return out.type = LevelValue::Type::None, true;
+      out.type = LevelValue::Type::Template;
       if (!reference(j, "template", place, out)) return false;
       if (!project_.findTemplate(out.name))
         return error(place, "unknown template " + quote(out.name)), false;
       return true;
     case Kind::MaterialRef:
-      if (j.is_null()) return out.type = ValueSpec::Type::None, true;
-      out.type = ValueSpec::Type::Material;
+      if (j.is_null()) return out.type = LevelValue::Type::None, true;
+      out.type = LevelValue::Type::Material;
       if (!reference(j, "material", place, out)) return false;
       if (!project_.hasMaterial(out.name))
         return error(place, "unknown material " + quote(out.name)), false;
@@ -251,7 +251,7 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
     case Kind::Record: {
       if (!kind.record) return wrong("a record");
       if (!j.is_object()) return wrong("an object with the fields of " + kind.record->name);
-      out.type = ValueSpec::Type::Record;
+      out.type = LevelValue::Type::Record;
       bool ok = true;
       for (auto& [key, v] : j.items()) {
         const FieldDesc* f = kind.record->field(key);
@@ -260,7 +260,7 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
           ok = false;
           continue;
         }
-        ValueSpec fv;
+        LevelValue fv;
         fv.fieldName = key;
         if (value(v, *f->kind, place + "." + key, fv))
           out.items.push_back(std::move(fv));
@@ -270,16 +270,22 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
       return ok;
     }
     case Kind::List: {
-      if (j.is_object() && isAnimatorParameters(kind)) {
+      if (j.is_object() && isAnimatorParameters(&kind)) {
         // The parameters' object form: {"animation": 0, "hit": false, "die": "trigger"}.
         Value::Record record;
         for (auto& [name, v] : j.items()) {
           Value pv;
-          if (v.is_boolean()) pv = v.get<bool>();
-          else if (v.is_number_integer() && !v.is_number_unsigned()) pv = v.get<std::int64_t>();
-          else if (v.is_number_unsigned()) pv = static_cast<std::int64_t>(std::min<std::uint64_t>(v.get<std::uint64_t>(), INT32_MAX));
-          else if (v.is_number()) pv = v.get<double>();
-          else if (v.is_string()) pv = v.get<std::string>();
+          if (v.is_boolean())
+            pv = v.get<bool>();
+          else if (v.is_number_integer() && !v.is_number_unsigned())
+            pv = v.get<std::int64_t>();
+          else if (v.is_number_unsigned())
+            pv = static_cast<std::int64_t>(
+                std::min<std::uint64_t>(v.get<std::uint64_t>(), INT32_MAX));
+          else if (v.is_number())
+            pv = v.get<double>();
+          else if (v.is_string())
+            pv = v.get<std::string>();
           record.emplace_back(name, std::move(pv));
         }
         std::string err = animatorParametersFromObject(record, out.plain);
@@ -287,16 +293,17 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
         return true;
       }
       if (!j.is_array() || !kind.element)
-        return wrong(kind.fixedSize >= 0 ? "an array of " + std::to_string(kind.fixedSize) + " elements"
-                                         : std::string("an array"));
+        return wrong(kind.fixedSize >= 0
+                         ? "an array of " + std::to_string(kind.fixedSize) + " elements"
+                         : std::string("an array"));
       if (kind.fixedSize >= 0 && j.size() != static_cast<std::size_t>(kind.fixedSize))
         return error(place, "expected " + std::to_string(kind.fixedSize) + " elements, got " +
                                 std::to_string(j.size())),
                false;
-      out.type = ValueSpec::Type::List;
+      out.type = LevelValue::Type::List;
       bool ok = true;
       for (std::size_t i = 0; i < j.size(); ++i) {
-        ValueSpec e;
+        LevelValue e;
         if (value(j[i], *kind.element, place + "[" + std::to_string(i) + "]", e))
           out.items.push_back(std::move(e));
         else
@@ -306,10 +313,10 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
     }
     case Kind::EventList: {
       if (!j.is_array()) return wrong("an event list (an array of calls)");
-      out.type = ValueSpec::Type::Events;
+      out.type = LevelValue::Type::Events;
       bool ok = true;
       for (std::size_t i = 0; i < j.size(); ++i) {
-        EventSpec e;
+        LevelEvent e;
         if (eventEntry(j[i], kind.eventArgs, place + "[" + std::to_string(i) + "]", e))
           out.events.push_back(std::move(e));
         else
@@ -321,12 +328,13 @@ bool SpecReader::value(const json& j, const KindDesc& kind, const std::string& p
   return wrong("a value");
 }
 
-bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& eventArgs,
-                            const std::string& place, EventSpec& out) {
+bool LevelReader::eventEntry(const json& j, const std::vector<const KindDesc*>& eventArgs,
+                             const std::string& place, LevelEvent& out) {
   out.place = place;
   if (!j.is_object()) {
-    error(place, "expected {\"target\": {\"ref\": ..., \"component\": ...}, \"method\": ...}, got " +
-                     describeJson(j));
+    error(place,
+          "expected {\"target\": {\"ref\": ..., \"component\": ...}, \"method\": ...}, got " +
+              describeJson(j));
     return false;
   }
   bool ok = true;
@@ -355,7 +363,8 @@ bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& e
   if (!j.contains("method")) return error(place, "missing \"method\""), false;
   if (!ok) return false;
 
-  if (!target->is_object()) return error(place, "\"target\" must be {\"ref\": \"id\", \"component\": \"Type\"}"), false;
+  if (!target->is_object())
+    return error(place, "\"target\" must be {\"ref\": \"id\", \"component\": \"Type\"}"), false;
   for (auto& [key, v] : target->items()) {
     if (key == "ref" && v.is_string() && !v.get_ref<const std::string&>().empty()) {
       out.targetId = v.get<std::string>();
@@ -370,7 +379,8 @@ bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& e
     }
   }
   if (out.targetId.empty()) return error(place, "target needs \"ref\": the id of an object"), false;
-  if (!out.component) return error(place, "target needs \"component\": the type of the component called"), false;
+  if (!out.component)
+    return error(place, "target needs \"component\": the type of the component called"), false;
 
   const TypeDesc& type = *out.component;
   const auto ops = type.operationsNamed(method);
@@ -393,16 +403,18 @@ bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& e
     for (const OperationDesc* op : ops) {
       if (op->args.size() != eventArgs.size()) continue;
       bool fits = true;
-      for (std::size_t i = 0; i < eventArgs.size() && fits; ++i) fits = accepts(*op->args[i], *eventArgs[i]);
+      for (std::size_t i = 0; i < eventArgs.size() && fits; ++i)
+        fits = accepts(*op->args[i], *eventArgs[i]);
       if (fits) return out.operation = op, true;
     }
     for (const OperationDesc* op : ops)
       if (op->args.empty()) return out.operation = op, true;
     std::string given = "(";
-    for (std::size_t i = 0; i < eventArgs.size(); ++i) given += (i ? ", " : "") + kindName(*eventArgs[i]);
+    for (std::size_t i = 0; i < eventArgs.size(); ++i)
+      given += (i ? ", " : "") + kindName(*eventArgs[i]);
     given += ")";
-    return error(place, type.name + "." + method + " takes " + signatures + ", not the event's arguments " +
-                            given + "; give \"args\""),
+    return error(place, type.name + "." + method + " takes " + signatures +
+                            ", not the event's arguments " + given + "; give \"args\""),
            false;
   }
 
@@ -413,15 +425,18 @@ bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& e
     if (op->args.size() == args->size()) sameCount.push_back(op);
   if (sameCount.empty())
     return error(place, type.name + "." + method + " takes " + signatures + ", got " +
-                            std::to_string(args->size()) + (args->size() == 1 ? " argument" : " arguments")),
+                            std::to_string(args->size()) +
+                            (args->size() == 1 ? " argument" : " arguments")),
            false;
   for (const OperationDesc* op : sameCount) {
     std::vector<Diagnostic> trialErrors;
-    SpecReader trial(project_, file_, sameCount.size() == 1 ? errors_ : trialErrors);
-    std::vector<ValueSpec> converted(args->size());
+    LevelReader trial(project_, file_, sameCount.size() == 1 ? errors_ : trialErrors);
+    std::vector<LevelValue> converted(args->size());
     bool fits = true;
     for (std::size_t i = 0; i < args->size(); ++i)
-      fits = trial.value((*args)[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"), converted[i]) && fits;
+      fits = trial.value((*args)[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"),
+                         converted[i]) &&
+             fits;
     if (sameCount.size() == 1) errorCount_ += trial.errorCount();
     if (fits) {
       out.operation = op;
@@ -430,24 +445,21 @@ bool SpecReader::eventEntry(const json& j, const std::vector<const KindDesc*>& e
     }
   }
   if (sameCount.size() > 1)
-    error(place, "the arguments fit no overload of " + type.name + "." + method + ": " + signatures);
+    error(place,
+          "the arguments fit no overload of " + type.name + "." + method + ": " + signatures);
   return false;
 }
 
 // ---- objects ------------------------------------------------------------------------------
 
-void SpecReader::checkId(const std::string& id, const std::string& place) {
-  for (auto& [known, where] : ids_)
-    if (known == id) {
-      error(place, "id " + quote(id) + " is used twice (first at " + where + ")");
-      return;
-    }
-  ids_.emplace_back(id, place);
+void LevelReader::checkId(const std::string& id, const std::string& place) {
+  auto [it, added] = ids_.emplace(id, place);
+  if (!added) error(place, "id " + quote(id) + " is used twice (first at " + it->second + ")");
 }
 
-std::vector<ObjectSpec> SpecReader::objects(const json& j, const std::string& place) {
+std::vector<LevelObject> LevelReader::objects(const json& j, const std::string& place) {
   ids_.clear();
-  std::vector<ObjectSpec> out;
+  std::vector<LevelObject> out;
   if (!j.is_array()) {
     error(place, "\"objects\" must be an array, got " + describeJson(j));
     return out;
@@ -458,13 +470,13 @@ std::vector<ObjectSpec> SpecReader::objects(const json& j, const std::string& pl
   return out;
 }
 
-std::optional<ObjectSpec> SpecReader::object(const json& j, const std::string& place) {
+std::optional<LevelObject> LevelReader::object(const json& j, const std::string& place) {
   ids_.clear();
   return objectAt(j, place, false);
 }
 
-bool SpecReader::commonKey(const std::string& key, const json& v, const std::string& place,
-                           ObjectSpec& o) {
+bool LevelReader::commonKey(const std::string& key, const json& v, const std::string& place,
+                            LevelObject& o) {
   if (key == "id") {
     if (!v.is_string() || v.get_ref<const std::string&>().empty())
       error(place, "\"id\" must be a non-empty string, got " + describeJson(v));
@@ -478,8 +490,9 @@ bool SpecReader::commonKey(const std::string& key, const json& v, const std::str
     else
       error(place, "\"name\" must be a string, got " + describeJson(v));
   } else if (key == "layer") {
-    if (v.is_number_integer() && !v.is_number_unsigned() ? (v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 31)
-                                                         : (v.is_number_unsigned() && v.get<std::uint64_t>() <= 31))
+    if (v.is_number_integer() && !v.is_number_unsigned()
+            ? (v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 31)
+            : (v.is_number_unsigned() && v.get<std::uint64_t>() <= 31))
       o.layer = v.get<int>();
     else
       error(place, "\"layer\" must be an integer from 0 to 31, got " + describeJson(v));
@@ -491,21 +504,23 @@ bool SpecReader::commonKey(const std::string& key, const json& v, const std::str
   } else if (key == "position" || key == "rotation" || key == "scale") {
     float f[3];
     if (vector(v, 3, false, join(place, key), "a vector [x, y, z]", f))
-      (key == "position" ? o.position : key == "rotation" ? o.rotation : o.scale) = Vector3{f[0], f[1], f[2]};
+      (key == "position"   ? o.position
+       : key == "rotation" ? o.rotation
+                           : o.scale) = Vector3{f[0], f[1], f[2]};
   } else {
     return false;
   }
   return true;
 }
 
-std::optional<ObjectSpec> SpecReader::objectAt(const json& j, const std::string& place,
-                                               bool label) {
+std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::string& place,
+                                                 bool label) {
   const std::string here = label ? join(place, objectLabel(j)) : place;
   if (!j.is_object()) {
     error(here, "expected an object, got " + describeJson(j));
     return std::nullopt;
   }
-  ObjectSpec o;
+  LevelObject o;
   o.place = here;
   auto tpl = j.find("template");
   if (tpl != j.end()) {
@@ -521,7 +536,8 @@ std::optional<ObjectSpec> SpecReader::objectAt(const json& j, const std::string&
       if (key == "set")
         sets(v, here, o);
       else if (key == "components" || key == "children")
-        error(here, "a template instance cannot have " + quote(key) + "; use \"set\" or change the template");
+        error(here, "a template instance cannot have " + quote(key) +
+                        "; use \"set\" or change the template");
       else
         error(here, "unknown key " + quote(key));
     }
@@ -549,7 +565,7 @@ std::optional<ObjectSpec> SpecReader::objectAt(const json& j, const std::string&
   return o;
 }
 
-void SpecReader::components(const json& j, const std::string& place, ObjectSpec& o) {
+void LevelReader::components(const json& j, const std::string& place, LevelObject& o) {
   if (!j.is_array()) {
     error(place, "\"components\" must be an array, got " + describeJson(j));
     return;
@@ -575,10 +591,12 @@ void SpecReader::components(const json& j, const std::string& place, ObjectSpec&
     here = join(here, typeName);
     if (!type->addable) {
       error(here, typeName + " cannot be added in level data" +
-                      (typeName == "Transform" ? " (every object has one: use position, rotation and scale)" : ""));
+                      (typeName == "Transform"
+                           ? " (every object has one: use position, rotation and scale)"
+                           : ""));
       continue;
     }
-    ComponentSpec cs;
+    LevelComponent cs;
     cs.type = type;
     cs.place = here;
     fields(c, *type, here, cs.fields, cs.enabled, true);
@@ -586,14 +604,14 @@ void SpecReader::components(const json& j, const std::string& place, ObjectSpec&
   }
 }
 
-void SpecReader::sets(const json& j, const std::string& place, ObjectSpec& o) {
+void LevelReader::sets(const json& j, const std::string& place, LevelObject& o) {
   if (!j.is_object()) {
     error(place, "\"set\" must be an object, got " + describeJson(j));
     return;
   }
   for (auto& [key, v] : j.items()) {
     const std::string here = join(place, "set[" + quote(key) + "]");
-    SetSpec s;
+    LevelSet s;
     s.place = here;
     const auto slash = key.rfind('/');
     const std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
@@ -616,9 +634,9 @@ void SpecReader::sets(const json& j, const std::string& place, ObjectSpec& o) {
   }
 }
 
-void SpecReader::fields(const json& j, const TypeDesc& type, const std::string& place,
-                        std::vector<FieldSet>& out, std::optional<bool>& enabled,
-                        bool skipComponentKey) {
+void LevelReader::fields(const json& j, const TypeDesc& type, const std::string& place,
+                         std::vector<FieldSet>& out, std::optional<bool>& enabled,
+                         bool skipComponentKey) {
   for (auto& [key, v] : j.items()) {
     if (key == "component" && skipComponentKey) continue;
     if (key == "enabled") {

@@ -1,0 +1,35 @@
+#include "app/GameSummary.h"
+
+#include <string>
+
+#include "core/Economics.h"
+#include "core/GameManager.h"
+#include "crowd/UnitFormation.h"
+
+namespace {
+// Looked up without the singletons' own Instance(), which would log an error line for a
+// project that has no such object.
+template <class T>
+T* soleInstance() {
+  auto found = tl::FindObjectsOfType<T>();
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::string levelText() {
+  GameManager* gm = soleInstance<GameManager>();
+  return gm ? std::to_string(gm->Level) : "-";
+}
+}  // namespace
+
+void addGameSummary(tl::Runner& runner) {
+  runner.setLevelProvider(levelText);
+  runner.addSummaryLine("level", levelText);
+  runner.addSummaryLine("coins", [] {
+    Economics* wallet = soleInstance<Economics>();
+    return wallet ? std::to_string(wallet->coins) : std::string("-");
+  });
+  runner.addSummaryLine("units", [] {
+    UnitFormation* crowd = soleInstance<UnitFormation>();
+    return crowd ? std::to_string(crowd->UnitCount()) : std::string("-");
+  });
+}

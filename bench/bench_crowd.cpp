@@ -1,0 +1,152 @@
+// The player's crowd on the run: what one physics step costs with all of the crowd's passes
+// (labels, rotation, pull, forward, sideways, detection) and the physics step of its bodies,
+// against the physics step of the same bodies alone.
+//
+// BM_CrowdStep reports, besides the time per step: passes_ms, the crowd's own physics-step
+// work (UnitFormation's FixedUpdate, timed around the call); physics_ms, the physics step
+// as the world's profile measures it in the same frames; and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "combat/UnitAnimation.h"
+#include "combat/UnitHp.h"
+#include "core/GameManager.h"
+#include "crowd/UnitFormation.h"
+#include "crowd/UnitLevel.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// One frame at 50 fps holds exactly one physics step of 0.02 s.
+constexpr double kFrame = 0.02;
+constexpr float kSpacing = 0.6f;
+
+tl::GameObject& unitTemplate(tl::World& world) {
+  tl::GameObject& unit = world.createTemplate("Unit");
+  unit.setLayer(9);
+  auto& body = unit.addComponent<tl::Rigidbody>();
+  body.useGravity_ = false;
+  body.constraintList_ = {tl::RigidbodyConstraints::FreezePositionY,
+                          tl::RigidbodyConstraints::FreezeRotation};
+  auto& capsule = unit.addComponent<tl::CapsuleCollider>();
+  capsule.radius_ = 0.25f;
+  capsule.height_ = 1;
+  capsule.center_ = {0, 0.5f, 0};
+  unit.addComponent<UnitHp>().hpCount = 1;
+  auto& animator = unit.addComponent<tl::Animator>();
+  unit.addComponent<UnitAnimation>()._animator = &animator;
+  unit.addComponent<UnitLevel>();
+  return unit;
+}
+
+// A square grid of n positions around the origin.
+tl::Vector3 gridPosition(int i, int n) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const float half = static_cast<float>(side - 1) * 0.5f;
+  return {(static_cast<float>(i % side) - half) * kSpacing, 0,
+          (static_cast<float>(i / side) - half) * kSpacing};
+}
+
+// The crowd with a stopwatch around its physics step.
+struct TimedFormation : UnitFormation {
+  double seconds = 0;
+  void FixedUpdate() override {
+    const auto start = std::chrono::steady_clock::now();
+    UnitFormation::FixedUpdate();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+struct Scene {
+  tl::World world;
+  tl::CaptureLog quiet;  // keeps the log off the terminal
+  Scene() { world.setFixedDeltaTime(static_cast<float>(kFrame)); }
+};
+
+void BM_CrowdStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scene scene;
+  tl::World& world = scene.world;
+  world.createObject("GameManager").addComponent<GameManager>();
+  auto& slider = world.createObject("Slider").addComponent<tl::Slider>();
+  auto& countLabel = world.createObject("Count").addComponent<tl::Text>();
+  auto& hpLabel = world.createObject("Hp").addComponent<tl::Text>();
+  const tl::GameObject& tpl = unitTemplate(world);
+  TimedFormation* crowd = nullptr;
+  {
+    tl::World::CreationBatch batch(world);
+    auto& f = world.createObject("UnitFormation").addComponent<TimedFormation>();
+    f.moveForwardSpeed = 5;
+    f.unitSpeed = 25;
+    f._slider = &slider;
+    f._horizontalOffset = 6;
+    f._speed = 2;
+    f._enemyFormationLayer = {1u << 10};
+    f._unitCountPresenter = &countLabel;
+    f._unitHpCountPresenter = &hpLabel;
+    f._detectionRadiusDividion = 2;
+    f._merging = false;
+    crowd = &f;
+  }
+  for (int i = 0; i < n; ++i) {
+    tl::GameObject& unit =
+        tl::Instantiate(tpl, gridPosition(i, n), {1, 0, 0, 0}, &crowd->transform());
+    crowd->units.emplace_back(unit.getComponent<tl::Rigidbody>());
+  }
+  slider.setValue(0.3f);
+  for (int i = 0; i < 100; ++i) world.runFrame(kFrame);  // into the steady run
+
+  world.profile() = tl::Profile{};
+  world.profile().enabled = true;
+  crowd->seconds = 0;
+  for (auto _ : state) world.runFrame(kFrame);
+  const tl::Profile& p = world.profile();
+  const double physics = p.seconds[static_cast<int>(tl::ProfileCategory::Physics)];
+  const double passes = crowd->seconds;
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["physics_ms"] = 1e3 * physics / steps;
+  state.counters["passes_ms"] = 1e3 * passes / steps;
+  state.counters["passes_per_physics"] = physics > 0 ? passes / physics : 0;
+  state.counters["units"] = crowd->UnitCount();
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_CrowdStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same bodies on the same grid, moving as a block at the crowd's speed, with nothing
+// but the physics step to run.
+void BM_BarePhysicsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scene scene;
+  tl::World& world = scene.world;
+  const tl::GameObject& tpl = unitTemplate(world);
+  tl::Transform& parent = world.createObject("Bodies").transform();
+  std::vector<tl::Rigidbody*> bodies;
+  for (int i = 0; i < n; ++i) {
+    tl::GameObject& unit = tl::Instantiate(tpl, gridPosition(i, n), {1, 0, 0, 0}, &parent);
+    bodies.push_back(unit.getComponent<tl::Rigidbody>());
+  }
+  for (tl::Rigidbody* body : bodies) body->setVelocity({0, 0, 5});
+  for (int i = 0; i < 100; ++i) world.runFrame(kFrame);
+
+  world.profile() = tl::Profile{};
+  world.profile().enabled = true;
+  for (auto _ : state) world.runFrame(kFrame);
+  const tl::Profile& p = world.profile();
+  state.counters["physics_ms"] = 1e3 * p.seconds[static_cast<int>(tl::ProfileCategory::Physics)] /
+                                 static_cast<double>(state.iterations());
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_BarePhysicsStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();

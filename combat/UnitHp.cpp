@@ -1,0 +1,27 @@
+#include "combat/UnitHp.h"
+
+#include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+TL_DESCRIBE(UnitHp) {
+  d.summary("hit points of a figure; destroys its object when they run out");
+  d.field("hpCount", &UnitHp::hpCount);
+  d.field("hpBar", &UnitHp::hpBar);
+  d.runtime("currentHpCount", &UnitHp::currentHpCount);
+  d.operation("ReduceHp", static_cast<void (UnitHp::*)(int)>(&UnitHp::ReduceHp));
+}
+
+void UnitHp::Start() {
+  currentHpCount = hpCount;
+}
+
+void UnitHp::ReduceHp(int count) {
+  currentHpCount -= count;
+  if (tl::Transform* bar = hpBar.get()) {
+    // The bar keeps its authored scale until the first reduction.
+    bar->setLocalScale({static_cast<float>(currentHpCount) / static_cast<float>(hpCount), 1, 1});
+  }
+  // Destruction waits for the end of the frame; destroying again is harmless.
+  if (currentHpCount <= 0) tl::Destroy(gameObject());
+}

@@ -1,0 +1,221 @@
+#include "crowd/UnitFormation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "combat/UnitAnimation.h"
+#include "combat/UnitHp.h"
+#include "core/GameManager.h"
+#include "core/Log.h"
+#include "crowd/UnitLevel.h"
+#include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+TL_DESCRIBE(UnitFormation) {
+  d.summary("the player's crowd: runs forward, follows the slider, pulls its units together");
+  d.field("_unitTemplate", &UnitFormation::_unitTemplate);
+  d.field("units", &UnitFormation::units);
+  d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed);
+  d.field("moveForwardSpeedInFight", &UnitFormation::moveForwardSpeedInFight);
+  d.field("unitSpeed", &UnitFormation::unitSpeed);
+  d.field("unitSpeedInFight", &UnitFormation::unitSpeedInFight);
+  d.field("unitSpeedInSpawn", &UnitFormation::unitSpeedInSpawn);
+  d.field("_slider", &UnitFormation::_slider);
+  d.field("_horizontalOffset", &UnitFormation::_horizontalOffset);
+  d.field("_enemyFormationLayer", &UnitFormation::_enemyFormationLayer);
+  d.field("_unitCountPresenter", &UnitFormation::_unitCountPresenter);
+  d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter);
+  d.field("_merging", &UnitFormation::_merging);
+  d.runtime("_detectionRadius", &UnitFormation::_detectionRadius);
+  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion);
+  d.runtime("_currentUnitTemplate", &UnitFormation::_currentUnitTemplate);
+  d.runtime("currentForwardSpeed", &UnitFormation::currentForwardSpeed);
+  d.runtime("_sliderPosition", &UnitFormation::_sliderPosition);
+  d.field("_speed", &UnitFormation::_speed);
+  d.field("_target", &UnitFormation::_target);
+  d.runtime("_direction", &UnitFormation::_direction);
+  d.runtime("distanceToCenter", &UnitFormation::distanceToCenter);
+  d.runtime("direction", &UnitFormation::direction);
+  d.runtime("savedSpeed", &UnitFormation::savedSpeed);
+  d.runtimeValue<int>("UnitCount", [](const UnitFormation& f) { return f.UnitCount(); });
+  d.operation("Spawn", static_cast<void (UnitFormation::*)(int)>(&UnitFormation::Spawn));
+  d.operation("MoveHorizontal", &UnitFormation::MoveHorizontal);
+  d.operation("MoveToCenter", &UnitFormation::MoveToCenter);
+  d.operation("SendToMerge", &UnitFormation::SendToMerge);
+  d.invokable("ClearTarget", &UnitFormation::ClearTarget);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void UnitFormation::OnEnable() {
+  currentForwardSpeed = moveForwardSpeed;
+  // Never removed: enabling again adds a second listener that stores the same value.
+  if (tl::Slider* slider = _slider.get()) {
+    tl::Ref<UnitFormation> self(this);
+    slider->valueChanged.subscribe([self](float value) {
+      if (UnitFormation* formation = self.get()) formation->_sliderPosition = value;
+    });
+  }
+}
+
+void UnitFormation::Start() {
+  Singleton<UnitFormation>::DontDestroy = false;
+  if (GameManager* manager = GameManager::Instance()) {
+    _gameManager = manager;
+    tl::Ref<UnitFormation> self(this);
+    _winSubscription = manager->OnWin.subscribe([self] {
+      if (UnitFormation* formation = self.get()) formation->Idle();
+    });
+  }
+}
+
+void UnitFormation::OnDisable() {
+  // Deactivating the object ends its spawn waves before they restore the pull factor.
+  if (!gameObject().activeInHierarchy() && _raisingSpawns > 0) {
+    unitSpeed = savedSpeed;
+    _raisingSpawns = 0;
+  }
+}
+
+void UnitFormation::OnDestroy() {
+  if (GameManager* manager = _gameManager.get()) manager->OnWin.unsubscribe(_winSubscription);
+}
+
+// ---- the physics step ------------------------------------------------------------------
+
+void UnitFormation::FixedUpdate() {
+  if (units.empty()) {
+    currentForwardSpeed = 0;
+    if (GameManager* manager = GameManager::Instance()) manager->Lose();
+    return;
+  }
+  ClearIfNull();
+  if (tl::Text* label = _unitCountPresenter.get()) label->setText(std::to_string(units.size()));
+  if (tl::Text* label = _unitHpCountPresenter.get()) label->setText(std::to_string(GetAllUnitHp()));
+  RotateToTarget();
+  MoveToCenter();
+  MoveForward();
+  MoveHorizontal(_sliderPosition);
+  DetectEnemyFormation();
+  // Computed after detection, so detection always works with the previous step's radius.
+  _detectionRadius = std::sqrt(static_cast<float>(units.size())) / _detectionRadiusDividion;
+}
+
+void UnitFormation::ClearIfNull() {
+  std::erase_if(units, [](const tl::Ref<tl::Rigidbody>& unit) { return !unit; });
+}
+
+int UnitFormation::GetAllUnitHp() const {
+  int total = 0;
+  for (const tl::Ref<tl::Rigidbody>& unit : units) {
+    const tl::Rigidbody* body = unit.get();
+    if (!body) continue;
+    if (const UnitHp* hp = body->getComponent<UnitHp>()) total += hp->currentHpCount;
+  }
+  return total;
+}
+
+static bool gameEnded() {
+  GameManager* manager = GameManager::Instance();
+  return manager && manager->GAME_ENDED;
+}
+
+static bool canInteract() {
+  GameManager* manager = GameManager::Instance();
+  return manager && manager->CAN_INTERACT;
+}
+
+void UnitFormation::RotateToTarget() {
+  if (gameEnded()) return;
+  const tl::Transform* target = _target.get();
+  const tl::Quaternion identity{1, 0, 0, 0};
+  const float turn = tl::mathf::clamp01(tl::Time::fixedDeltaTime() * 10);
+  for (const tl::Ref<tl::Rigidbody>& unit : units) {
+    tl::Rigidbody* body = unit.get();
+    if (!body) continue;
+    tl::Transform& t = body->transform();
+    if (!target) {
+      // Skipping a rotation that is already the identity spares the physics layer a
+      // teleport of every resting unit on every step.
+      if (t.rotation() != identity) t.setRotation(identity);
+      continue;
+    }
+    _direction = tl::vec::normalized(target->position() - t.position());
+    t.setRotation(
+        tl::rot::lerp(t.rotation(), tl::rot::lookRotation(_direction, tl::vec::up), turn));
+  }
+}
+
+void UnitFormation::MoveToCenter() {
+  if (gameEnded()) return;
+  const tl::Transform* target = _target.get();
+  const tl::Vector3 center = transform().position();
+  const tl::Vector3 aim = target ? target->position() : center;
+  const float factor = (target ? unitSpeedInFight : unitSpeed) * tl::Time::fixedDeltaTime();
+  for (const tl::Ref<tl::Rigidbody>& unit : units) {
+    tl::Rigidbody* body = unit.get();
+    if (!body) {
+      Log::_("UNIT NULL", "f00");
+      continue;
+    }
+    const tl::Vector3 position = body->transform().position();
+    const tl::Vector3 d = tl::vec::normalized(aim - position);
+    direction = {d.x, 0, d.z};
+    distanceToCenter = tl::vec::distance(center, position);
+    body->setVelocity(direction * factor * distanceToCenter);
+  }
+}
+
+void UnitFormation::MoveForward() {
+  if (!canInteract()) return;
+  tl::Transform& t = transform();
+  t.setPosition(t.position() + t.forward() * tl::Time::fixedDeltaTime() * currentForwardSpeed);
+}
+
+void UnitFormation::MoveHorizontal(float sliderValue) {
+  if (!canInteract()) return;
+  tl::Transform& t = transform();
+  const tl::Vector3 position = t.position();
+  const tl::Vector3 goal{(sliderValue - 0.5f) * _horizontalOffset, position.y, position.z};
+  t.setPosition(tl::vec::slerp(position, goal, tl::mathf::clamp01(tl::Time::deltaTime() * _speed)));
+}
+
+void UnitFormation::Idle() {
+  for (const tl::Ref<tl::Rigidbody>& unit : units) {
+    tl::Rigidbody* body = unit.get();
+    if (!body) continue;
+    if (UnitAnimation* animation = body->getComponent<UnitAnimation>())
+      animation->StartAnimation(0);
+    body->setKinematic(true);
+  }
+}
+
+// ---- list edits ------------------------------------------------------------------------
+
+void UnitFormation::RemoveUnit(tl::Rigidbody* unit) {
+  if (!unit) return;
+  const auto it = std::find(units.begin(), units.end(), tl::Ref<tl::Rigidbody>(unit));
+  if (it != units.end()) units.erase(it);
+}
+
+void UnitFormation::Remove(const std::vector<tl::Ref<UnitLevel>>& unitLevels) {
+  // One pass over the crowd, whatever the size of the batch: each listed body takes out
+  // its first occurrence.
+  std::map<tl::Handle, int> pending;
+  for (const tl::Ref<UnitLevel>& level : unitLevels) {
+    const UnitLevel* unitLevel = level.get();
+    if (!unitLevel) continue;
+    if (const tl::Rigidbody* body = unitLevel->getComponent<tl::Rigidbody>())
+      ++pending[body->handle()];
+  }
+  if (pending.empty()) return;
+  std::erase_if(units, [&](const tl::Ref<tl::Rigidbody>& unit) {
+    auto it = pending.find(unit.handle());
+    if (it == pending.end() || it->second == 0) return false;
+    --it->second;
+    return true;
+  });
+}

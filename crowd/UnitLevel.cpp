@@ -1,0 +1,8 @@
+#include "crowd/UnitLevel.h"
+
+#include "platform/core/Describe.h"
+
+TL_DESCRIBE(UnitLevel) {
+  d.summary("merge level of a crowd unit");
+  d.field("levelIndex", &UnitLevel::levelIndex);
+}

@@ -1,0 +1,14 @@
+#include "crowd/UnitLevelList.h"
+
+#include "platform/core/Describe.h"
+
+TL_DESCRIBE(UnitLevelList) {
+  d.summary("the unit level table that the merger reads");
+  d.field("unitLevelStructs", &UnitLevelList::unitLevelStructs);
+}
+
+UnitLevelStruct UnitLevelList::GetUnitLevel(int levelIndex) const {
+  for (const UnitLevelStruct& row : unitLevelStructs)
+    if (row.requiredLevelIndexToMerge == levelIndex) return row;
+  return {};
+}

@@ -1,0 +1,48 @@
+#include "gates/CounterTower.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+
+TL_DESCRIBE(CounterTower) {
+  d.summary("a tower worn down in melee; raises onDestroy and scatters a broken copy");
+  d.field("_unitHp", &CounterTower::_unitHp);
+  d.field("_countPresenter", &CounterTower::_countPresenter);
+  d.field("onDestroy", &CounterTower::onDestroy);
+  d.field("_destroyedTemplate", &CounterTower::_destroyedTemplate);
+  d.field("_destroyPower", &CounterTower::_destroyPower);
+  d.field("_destroyRadius", &CounterTower::_destroyRadius);
+  d.field("_destroyOffset", &CounterTower::_destroyOffset);
+}
+
+void CounterTower::FixedUpdate() {
+  const UnitHp* hp = _unitHp.get();
+  tl::Text* label = _countPresenter.get();
+  if (hp && label) label->setText(std::to_string(hp->currentHpCount));
+}
+
+void CounterTower::OnDestroy() {
+  // A scene being unloaded or an application quitting tears the tower down without it
+  // having been worn down: nobody is told, and no broken copy is left in the next scene.
+  if (world().unloadingScene() || world().quitting()) return;
+
+  onDestroy.Invoke();
+  onDestroy.RemoveAllListeners();
+
+  const tl::Vector3 position = transform().position();
+  if (const tl::GameObject* original = _destroyedTemplate.get()) {
+    tl::GameObject& broken =
+        tl::Instantiate(*original, position + 0.2f * tl::vec::up, transform().rotation());
+    const tl::Vector3 centre = position + _destroyOffset;
+    // A copy: nothing here reparents, but the pieces' own callbacks might.
+    const std::vector<tl::Transform*> pieces = broken.transform().children();
+    for (tl::Transform* piece : pieces)
+      if (auto* body = piece->gameObject().getComponent<tl::Rigidbody>())
+        body->AddExplosionForce(_destroyPower, centre, _destroyRadius, 0, tl::ForceMode::Impulse);
+  }
+  tl::Destroy(gameObject());
+}

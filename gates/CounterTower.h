@@ -1,0 +1,30 @@
+#pragma once
+// CounterTower: an obstacle worn down in melee. Its label follows its hit points; when its
+// object is destroyed it raises onDestroy once, leaves a broken copy in its place and blows
+// the pieces apart.
+#include "combat/UnitHp.h"
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/Object.h"
+#include "platform/core/ValueTraits.h"
+#include "platform/math/Math.h"
+#include "platform/ui/Text.h"
+
+class CounterTower : public tl::Component {
+  TL_COMPONENT(CounterTower)
+ public:
+  // Raised once when the tower is destroyed; its listeners are removed right after. The
+  // crowd adds its end-of-fight handler here at run time.
+  tl::EventList<> onDestroy;
+
+  // Level data.
+  tl::Ref<UnitHp> _unitHp;
+  tl::Ref<tl::Text> _countPresenter;
+  tl::Template _destroyedTemplate;  // each direct child carries a physics body
+  float _destroyPower = 0;
+  float _destroyRadius = 0;
+  tl::Vector3 _destroyOffset{0, 0, 0};
+
+  void FixedUpdate() override;
+  void OnDestroy() override;
+};

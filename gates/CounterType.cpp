@@ -1,0 +1,3 @@
+#include "gates/CounterType.h"
+
+TL_DEFINE_ENUM(CounterType, "CounterType", {{0, "Count"}, {1, "Multipler"}});

@@ -1,0 +1,18 @@
+#include "hazards/DestroyOnAction.h"
+
+#include "core/Tools.h"
+#include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+TL_DESCRIBE(DestroyOnAction) {
+  d.summary("a collision from its layers destroys this object or the other one");
+  d.field("layerMask", &DestroyOnAction::layerMask);
+  d.field("_destroyThis", &DestroyOnAction::_destroyThis);
+}
+
+void DestroyOnAction::OnCollisionEnter(const tl::Collision& collision) {
+  tl::GameObject* other = collision.gameObject;
+  if (!other || !Tools::HasLayer(layerMask, other->layer())) return;
+  tl::Destroy(_destroyThis ? gameObject() : *other);
+}

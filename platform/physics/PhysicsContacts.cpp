@@ -1,0 +1,111 @@
+// PhysicsSystem's contact callbacks: the backend's events of the last step, turned into
+// trigger and collision calls on the components of both sides.
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tl {
+
+namespace {
+
+bool live(const Collider& c) {
+  return !c.destroyRequested() && c.isActiveAndEnabled() && !c.gameObject().destroyRequested();
+}
+
+bool anyReceiver(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (c->type().hooks & hook::Contacts) return true;
+  return false;
+}
+
+}  // namespace
+
+void PhysicsSystem::deliverContacts() {
+  // By index: callbacks may add shapes and bodies, never events (only a step makes them).
+  const std::size_t n = physics_.contactEvents().size();
+  for (std::size_t i = 0; i < n; ++i) deliver(i);
+}
+
+bool PhysicsSystem::hasReceivers(ColliderEntry& c) {
+  const GameObject& object = c.transform->gameObject();
+  const BodyEntry* b = bodyEntry(c.owner);
+  const GameObject* bodyObject = b && b->transform != c.transform ? &b->transform->gameObject()
+                                                                   : nullptr;
+  const std::uint64_t counts =
+      (static_cast<std::uint64_t>(object.components().size()) << 32) |
+      (bodyObject ? bodyObject->components().size() : 0);
+  if (c.receiverEpoch != componentEpoch_ || c.receiverCounts != counts) {
+    c.receiverEpoch = componentEpoch_;
+    c.receiverCounts = counts;
+    c.receivers = anyReceiver(object) || (bodyObject && anyReceiver(*bodyObject));
+  }
+  return c.receivers;
+}
+
+bool PhysicsSystem::stillLive(ShapeId self, ShapeId other) {
+  for (ShapeId id : {self, other}) {
+    const ColliderEntry* c = colliderEntry(id);
+    if (!c || !c->enabled || !live(*c->collider)) return false;
+    if (c->owner.valid()) {
+      const BodyEntry* b = bodyEntry(c->owner);
+      if (!b || !b->enabled) return false;
+    }
+  }
+  return true;
+}
+
+void PhysicsSystem::deliver(std::size_t eventIndex) {
+  const ContactEvent e = physics_.contactEvents()[eventIndex];
+  if (e.isTrigger && e.phase == ContactPhase::Stay) return;  // no trigger-stay callback
+  for (int side = 0; side < 2; ++side) {
+    const ShapeId self = side == 0 ? e.a.shape : e.b.shape;
+    const ShapeId other = side == 0 ? e.b.shape : e.a.shape;
+    ColliderEntry* entry = colliderEntry(self);
+    if (!entry) return;
+    if (!hasReceivers(*entry)) continue;  // the common case: nobody listens
+    if (!stillLive(self, other)) return;
+    ColliderEntry& s = *entry;
+    // The collider's object, then the object carrying its body when that is another one.
+    Handle receivers[2] = {s.transform->gameObject().handle(), Handle{}};
+    if (const BodyEntry* b = bodyEntry(s.owner); b && b->transform != s.transform)
+      receivers[1] = b->transform->gameObject().handle();
+    for (Handle objectHandle : receivers) {
+      auto* object = static_cast<GameObject*>(Object::resolve(objectHandle));
+      if (!object) continue;
+      // Components added by a callback hear from the next event on.
+      const std::size_t count = object->components().size();
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!stillLive(self, other)) return;
+        if (Object::resolve(objectHandle) != object || k >= object->components().size()) break;
+        Component& receiver = *object->components()[k];
+        if (!(receiver.type().hooks & hook::Contacts)) continue;
+        if (receiver.destroyRequested() || !receiver.isActiveAndEnabled()) continue;
+        Collider& otherCollider = *colliderEntry(other)->collider;
+        World::ProfileScope scope(world_, ProfileCategory::Components);
+        if (e.isTrigger) {
+          if (e.phase == ContactPhase::Begin)
+            receiver.OnTriggerEnter(otherCollider);
+          else
+            receiver.OnTriggerExit(otherCollider);
+          continue;
+        }
+        const Collision collision{&otherCollider, &otherCollider.gameObject(),
+                                  ownerOf(otherCollider)};
+        switch (e.phase) {
+          case ContactPhase::Begin:
+            receiver.OnCollisionEnter(collision);
+            break;
+          case ContactPhase::Stay:
+            receiver.OnCollisionStay(collision);
+            break;
+          case ContactPhase::End:
+            receiver.OnCollisionExit(collision);
+            break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace tl
