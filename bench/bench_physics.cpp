@@ -58,6 +58,7 @@ struct BareCrowd {
   btCollisionObject floor;
   btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
+  btScalar centreZ = 0;
 
   explicit BareCrowd(int n) {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
@@ -95,12 +96,25 @@ struct BareCrowd {
     world.reset();
   }
 
-  void step() {
+  // `forward`: how far the crowd's centre moves along z this step, carrying every unit.
+  void step(float forward = 0) {
     for (auto& body : bodies) {
       const btVector3& p = body->getWorldTransform().getOrigin();
       btVector3 v = body->getLinearVelocity();
-      body->setLinearVelocity(btVector3(-p.x() * kPull, v.y(), -p.z() * kPull));
+      body->setLinearVelocity(btVector3((0 - p.x()) * kPull, v.y(), (centreZ - p.z()) * kPull));
       body->activate(true);
+    }
+    if (forward != 0) {
+      centreZ += forward;
+      for (auto& body : bodies) {
+        btTransform t = body->getWorldTransform();
+        t.getOrigin() += btVector3(0, 0, forward);
+        body->setWorldTransform(t);
+        body->setInterpolationWorldTransform(t);
+        body->updateInertiaTensor();
+        world->updateSingleAabb(body.get());
+        body->activate(true);
+      }
     }
     world->stepSimulation(kDt, 0, kDt);
     // Static objects sleep once Bullet has seen them, as the layer's do.
@@ -159,12 +173,14 @@ class CrowdPull : public tl::Component {
 
  public:
   std::vector<tl::Rigidbody*> units;
+  float forward = 0;  // moved along z each step after the pull, as the game's crowd does
   void FixedUpdate() override {
     const tl::Vector3 centre = transform().position();
     for (tl::Rigidbody* body : units) {
       const tl::Vector3 p = body->transform().position();
       body->setVelocity({(centre.x - p.x) * kPull, body->velocity().y, (centre.z - p.z) * kPull});
     }
+    if (forward != 0) transform().translate({0, 0, forward});
   }
 };
 
@@ -244,16 +260,21 @@ void BM_CrowdBareVsLayer(benchmark::State& state) {
   state.counters["same_simulation"] = positions(bare, n) == positions(layer, n) ? 1 : 0;
 }
 
-// The same for the component layer: world.runFrame against the bare step.
+// The same for the component layer: world.runFrame against the bare step. With a second
+// argument of 1 the crowd walks forward 0.1 m a step, so every unit is carried by its parent
+// (a teleport per unit and step; the bare crowd teleports its bodies the same way). The
+// rounding of the two ways differs, so only the static crowd runs the very same simulation.
 void BM_CrowdBareVsComponents(benchmark::State& state) {
   int n = int(state.range(0));
+  const float forward = state.range(1) ? 0.1f : 0.0f;
   BareCrowd bare(n);
   ComponentCrowd components(n);
-  for (int i = 0; i < kWarmUpSteps; ++i) bare.step(), components.step();
+  components.pull->forward = forward;
+  for (int i = 0; i < kWarmUpSteps; ++i) bare.step(forward), components.step();
   double bareTotal = 0, componentTotal = 0;
   std::vector<double> ratios;
   for (auto _ : state) {
-    double b = timed([&] { bare.step(); });
+    double b = timed([&] { bare.step(forward); });
     double c = timed([&] { components.step(); });
     bareTotal += b;
     componentTotal += c;
@@ -279,11 +300,19 @@ BENCHMARK(BM_CrowdBareVsLayer)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CrowdBareVsComponents)
-    ->Arg(1000)
+    ->Args({1000, 0})
     ->Iterations(measuredSteps(1000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdBareVsComponents)
-    ->Arg(10000)
+    ->Args({10000, 0})
+    ->Iterations(measuredSteps(10000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdBareVsComponents)
+    ->Args({1000, 1})
+    ->Iterations(measuredSteps(1000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdBareVsComponents)
+    ->Args({10000, 1})
     ->Iterations(measuredSteps(10000))
     ->Unit(benchmark::kMillisecond);
 

@@ -108,12 +108,18 @@ void UnitFormation::ClearIfNull() {
   std::erase_if(units, [](const tl::Ref<tl::Rigidbody>& unit) { return !unit; });
 }
 
-int UnitFormation::GetAllUnitHp() const {
+int UnitFormation::GetAllUnitHp() {
+  _hpCache.resize(units.size());
   int total = 0;
-  for (const tl::Ref<tl::Rigidbody>& unit : units) {
-    const tl::Rigidbody* body = unit.get();
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const tl::Rigidbody* body = units[i].get();
     if (!body) continue;
-    if (const UnitHp* hp = body->getComponent<UnitHp>()) total += hp->currentHpCount;
+    HpEntry& entry = _hpCache[i];
+    if (entry.body != units[i].handle() || entry.hp.isNull()) {
+      entry.body = units[i].handle();
+      entry.hp = body->getComponent<UnitHp>();
+    }
+    if (const UnitHp* hp = entry.hp.get()) total += hp->currentHpCount;
   }
   return total;
 }

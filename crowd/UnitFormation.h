@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "combat/UnitHp.h"
 #include "core/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -84,7 +85,7 @@ class UnitFormation : public Singleton<UnitFormation> {
 
  private:
   void ClearIfNull();
-  int GetAllUnitHp() const;
+  int GetAllUnitHp();
   void RotateToTarget();
   void MoveForward();
   void Idle();
@@ -97,4 +98,11 @@ class UnitFormation : public Singleton<UnitFormation> {
   int _raisingSpawns = 0;
   tl::Ref<GameManager> _gameManager;  // where Idle is subscribed
   tl::SubscriptionId _winSubscription = 0;
+  // Each unit's UnitHp, found once rather than on every step; entry i belongs to units[i]
+  // while it names the same body.
+  struct HpEntry {
+    tl::Handle body;
+    tl::Ref<UnitHp> hp;
+  };
+  std::vector<HpEntry> _hpCache;
 };

@@ -12,6 +12,17 @@ bool fits(const KindDesc& kind, const Value& v) {
     case Kind::LayerMask: return v.as<std::int64_t>() != nullptr;
     case Kind::Float: return v.as<double>() || v.as<std::int64_t>();
     case Kind::String: return v.as<std::string>() != nullptr;
+    case Kind::ObjectRef:
+    case Kind::TransformRef:
+    case Kind::ComponentRef:
+    case Kind::TemplateRef:
+    case Kind::MaterialRef: {
+      if (v.isNone()) return true;
+      const RefValue* r = v.as<RefValue>();
+      if (!r) return false;
+      const Object* o = Object::resolve(r->handle);
+      return !o || !kind.accepts || kind.accepts(o);
+    }
     default: return true;
   }
 }

@@ -9,6 +9,7 @@ namespace tl {
 
 TL_DESCRIBE(Transform) {
   d.summary("an object's pose and place in the hierarchy (built in; not written in level data)");
+  d.engine();
   d.notAddable();
 }
 

@@ -51,14 +51,14 @@ GameObject* Project::findById(World& world, const std::string& id) const {
   return nullptr;
 }
 
-std::string Project::call(World& world, const nlohmann::json& entry) const {
+std::string Project::call(World& world, const nlohmann::json& callEntry) const {
   auto describe = [](const std::string& place, const std::string& message) {
     return place.empty() ? message : place + ": " + message;
   };
   std::vector<Diagnostic> errors;
   data::LevelReader reader(*data_, "", errors);
   data::LevelEvent entry;
-  if (!reader.eventEntry(entry, {}, "", entry)) {
+  if (!reader.eventEntry(callEntry, {}, "", entry)) {
     std::string out;
     for (auto& e : errors) out += (out.empty() ? "" : "; ") + describe(e.place, e.message);
     return out.empty() ? "not a valid call" : out;

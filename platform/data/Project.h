@@ -72,7 +72,7 @@ class Project {
   //    "method": "NextLevel", "args": []}
   // Ids are those of the live objects (the loaded scene's and the kept ones). Returns
   // an empty string on success, else what is wrong (nothing is called then).
-  std::string call(World& world, const nlohmann::json& entry) const;
+  std::string call(World& world, const nlohmann::json& callEntry) const;
 
   // The live object with that level-data id (`gate1/left`), kept objects included; when
   // a kept object and one of the loaded scene share an id, the most recently created.

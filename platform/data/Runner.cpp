@@ -159,7 +159,9 @@ void Runner::finish() {
   done_ = true;
   if (endReason_.empty()) endReason_ = "stopped";
   if (dumpFile_) {
-    *dumpFile_ << dumpWorld(*world_).dump(2) << '\n';
+    // Game text need not be valid UTF-8; replace bad bytes rather than fail the dump.
+    *dumpFile_ << dumpWorld(*world_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+               << '\n';
     dumpFile_->flush();
   }
   world_->quit();

@@ -13,8 +13,7 @@ std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mas
 std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                   LayerMask mask) {
   PhysicsSystem* s = PhysicsSystem::current();
-  return s ? s->overlapBox(center, halfExtents, orientation, mask.value)
-           : std::vector<Collider*>{};
+  return s ? s->overlapBox(center, halfExtents, orientation, mask.value) : std::vector<Collider*>{};
 }
 
 Vector3 gravity() {

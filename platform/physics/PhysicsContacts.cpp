@@ -30,11 +30,10 @@ void PhysicsSystem::deliverContacts() {
 bool PhysicsSystem::hasReceivers(ColliderEntry& c) {
   const GameObject& object = c.transform->gameObject();
   const BodyEntry* b = bodyEntry(c.owner);
-  const GameObject* bodyObject = b && b->transform != c.transform ? &b->transform->gameObject()
-                                                                   : nullptr;
-  const std::uint64_t counts =
-      (static_cast<std::uint64_t>(object.components().size()) << 32) |
-      (bodyObject ? bodyObject->components().size() : 0);
+  const GameObject* bodyObject =
+      b && b->transform != c.transform ? &b->transform->gameObject() : nullptr;
+  const std::uint64_t counts = (static_cast<std::uint64_t>(object.components().size()) << 32) |
+                               (bodyObject ? bodyObject->components().size() : 0);
   if (c.receiverEpoch != componentEpoch_ || c.receiverCounts != counts) {
     c.receiverEpoch = componentEpoch_;
     c.receiverCounts = counts;

@@ -104,8 +104,8 @@ class PhysicsSystem : public EngineSystem {
     Transform* transform = nullptr;
     BodyId id;
     bool enabled = false;
-    Pose seen;     // the transform's world pose when last compared or written
-    Pose written;  // the body pose last written to the transform
+    Pose seen;           // the transform's world pose when last compared or written
+    Pose written;        // the body pose last written to the transform
     bool moved = false;  // a kinematic move waits to be written back
     Pose moveTarget;
     // The component's field values as last applied (raw, before any clamping).
@@ -167,9 +167,9 @@ class PhysicsSystem : public EngineSystem {
 
   World& world_;
   PhysicsWorld physics_;
-  std::vector<BodyEntry> bodies_;          // creation order; dead ones until compacted
-  std::vector<ColliderEntry> colliders_;   // creation order; dead ones until compacted
-  std::vector<std::int32_t> bodyIndex_;    // by BodyId: index into bodies_, or -1
+  std::vector<BodyEntry> bodies_;            // creation order; dead ones until compacted
+  std::vector<ColliderEntry> colliders_;     // creation order; dead ones until compacted
+  std::vector<std::int32_t> bodyIndex_;      // by BodyId: index into bodies_, or -1
   std::vector<std::int32_t> colliderIndex_;  // by ShapeId: index into colliders_, or -1
   std::size_t deadEntries_ = 0;
   std::uint64_t componentEpoch_ = 0;  // bumped by every destroyed component

@@ -51,7 +51,8 @@ TEST_F(ContactsTest, CompoundTriggersReportEachPartToItsObjectAndToTheBody) {
   carrier.setVelocity({0, 0, 5});
   frames(150);
   EXPECT_GT(carrier.transform().position().z, 6);  // triggers push nothing
-  for (ContactRecorder* part : parts) EXPECT_EQ(part->log, (Log{"trigger-enter Post", "trigger-exit Post"}));
+  for (ContactRecorder* part : parts)
+    EXPECT_EQ(part->log, (Log{"trigger-enter Post", "trigger-exit Post"}));
   EXPECT_EQ(c.log, (Log{"trigger-enter Post", "trigger-enter Post", "trigger-exit Post",
                         "trigger-exit Post"}));
   EXPECT_EQ(p.log, (Log{"trigger-enter PartA", "trigger-enter PartB", "trigger-exit PartA",
@@ -116,20 +117,27 @@ TEST_F(ContactsTest, IgnoredLayerPairsPassThroughEachOther) {
 TEST_F(ContactsTest, ADestroyedComponentReceivesNothing) {
   ContactRecorder& first = gate();
   ContactRecorder& second = first.gameObject().addComponent<ContactRecorder>();
-  first.then = [&](ContactRecorder&, Collider&) { Destroy(second); };
+  int heard = 0;  // outside the component, which is freed at the end of the frame
+  second.then = [&heard](ContactRecorder&, Collider&) { ++heard; };
+  first.then = [target = Ref<ContactRecorder>(second)](ContactRecorder&, Collider&) {
+    if (ContactRecorder* r = target.get()) Destroy(*r);
+  };
   runner();
   frames(150);
   EXPECT_EQ(first.log, (Log{"trigger-enter Ball", "trigger-exit Ball"}));
-  EXPECT_TRUE(second.log.empty());
+  EXPECT_EQ(heard, 0);
 }
 
 TEST_F(ContactsTest, ACallbackThatDestroysTheOtherSideEndsTheEvent) {
   ContactRecorder& g = gate();
   g.then = [](ContactRecorder&, Collider& other) { Destroy(other.gameObject()); };
-  ContactRecorder& r = recorder(runner().gameObject());
+  ContactRecorder& later = recorder(g.gameObject());  // after g on the gate
+  int heard = 0;  // outside the ball's recorder, which goes with the ball
+  recorder(runner().gameObject()).then = [&heard](ContactRecorder&, Collider&) { ++heard; };
   frames(150);
   EXPECT_EQ(g.log, (Log{"trigger-enter Ball"}));  // no exit for a destroyed collider
-  EXPECT_TRUE(r.log.empty());
+  EXPECT_TRUE(later.log.empty());
+  EXPECT_EQ(heard, 0);
 }
 
 TEST_F(ContactsTest, DisabledOrDeactivatedInsideATriggerExitsSilentlyAndEntersAgain) {

@@ -35,7 +35,7 @@ TEST_F(QueriesTest, OverlapsRespectTheMaskAndTheShape) {
 TEST_F(QueriesTest, ResultsComeInTheCollidersCreationOrder) {
   GameObject& late = object("Late", {0, 0, 0});
   late.setActive(false);
-  auto& first = late.addComponent<SphereCollider>();   // its shape is made on activation
+  auto& first = late.addComponent<SphereCollider>();  // its shape is made on activation
   auto& second = collider<SphereCollider>("Second", {0, 0, 0}, 0);
   late.setActive(true);
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1), (std::vector<Collider*>{&first, &second}));

@@ -118,9 +118,9 @@ TEST_F(PhysicsTest, ConstraintsHold) {
   Rigidbody& body = ball("Flags", {100, 0, 0});
   body.setConstraints(static_cast<int>(RigidbodyConstraints::FreezeRotation) |
                       static_cast<int>(RigidbodyConstraints::FreezePositionY));
-  EXPECT_EQ(body.constraintList_, (std::vector<RigidbodyConstraints>{
-                                      RigidbodyConstraints::FreezePositionY,
-                                      RigidbodyConstraints::FreezeRotation}));
+  EXPECT_EQ(body.constraintList_,
+            (std::vector<RigidbodyConstraints>{RigidbodyConstraints::FreezePositionY,
+                                               RigidbodyConstraints::FreezeRotation}));
   frames(10);
   EXPECT_EQ(body.transform().position().y, 0);
 }
@@ -296,8 +296,8 @@ TEST_F(PhysicsTest, TheSameSceneGivesTheSamePoses) {
 TEST_F(PhysicsTest, DescriptionNamesTheLevelFields) {
   const TypeDesc& t = Rigidbody::staticType();
   EXPECT_TRUE(t.engine);
-  for (const char* name : {"mass", "drag", "angularDrag", "useGravity", "isKinematic",
-                           "constraints", "velocity"})
+  for (const char* name :
+       {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints", "velocity"})
     EXPECT_TRUE(t.field(name) && t.field(name)->levelData) << name;
   EXPECT_FALSE(t.field("currentVelocity")->levelData);
   const EnumDesc& e = enumDesc<RigidbodyConstraints>();
