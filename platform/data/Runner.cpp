@@ -164,6 +164,8 @@ void Runner::finish() {
                << '\n';
     dumpFile_->flush();
   }
+  // The game's lines read the live scene, so they are taken before the quit tears it down.
+  for (auto& [name, value] : summaryLines_) summaryValues_.push_back(value ? value() : "");
   world_->quit();
   Outcomes::unsubscribe(outcomeSubscription_);
   outcomeSubscription_ = 0;
@@ -225,7 +227,12 @@ std::string Runner::summary() const {
   if (ended == "time") ended = "time limit";
   if (ended == "quit") ended = "the game quit";
   if (!ended.empty()) out += "ended: " + ended + "\n";
-  for (auto& [name, value] : summaryLines_) out += name + ": " + (value ? value() : "") + "\n";
+  for (std::size_t i = 0; i < summaryLines_.size(); ++i) {
+    const auto& [name, value] = summaryLines_[i];
+    const std::string text =
+        i < summaryValues_.size() ? summaryValues_[i] : (value ? value() : std::string());
+    out += name + ": " + text + "\n";
+  }
   return out;
 }
 

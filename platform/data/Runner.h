@@ -124,6 +124,7 @@ class Runner {
   std::uint64_t outcomeSubscription_ = 0;
   std::vector<OutcomeRecord> outcomes_;
   std::vector<std::pair<std::string, std::function<std::string()>>> summaryLines_;
+  std::vector<std::string> summaryValues_;  // read at finish(), before the quit
   std::function<std::string()> levelProvider_;
   double wallSeconds_ = 0;  // spent in step()
 };

@@ -169,5 +169,22 @@ TEST_F(CrowdMovement, RemoveUnitAndRemoveTakeOutFirstOccurrencesOnly) {
   EXPECT_TRUE(crowd.units[0] == &b);
 }
 
+TEST_F(CrowdMovement, TheHitPointLabelFollowsTheCrowdThroughRemovalsAndHits) {
+  auto& hpLabel = world.createObject("Hp").addComponent<tl::Text>();
+  auto& crowd = formation([&](UnitFormation& f) { f._unitHpCountPresenter = &hpLabel; });
+  tl::Rigidbody& first = addUnit(crowd, unitTemplate(0, 1), {0, 0, 0});
+  addUnit(crowd, unitTemplate(0, 2), {1, 0, 0});
+  tl::Rigidbody& third = addUnit(crowd, unitTemplate(0, 3), {2, 0, 0});
+  frames(1);
+  EXPECT_EQ(hpLabel.text(), "6");
+  crowd.RemoveUnit(&first);
+  frames(1);
+  EXPECT_EQ(hpLabel.text(), "5");
+  third.getComponent<UnitHp>()->ReduceHp(2);
+  crowd.units.emplace_back(&first);
+  frames(1);
+  EXPECT_EQ(hpLabel.text(), "4");
+}
+
 }  // namespace
 }  // namespace crowd_test
