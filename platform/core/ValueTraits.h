@@ -132,6 +132,13 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 namespace detail {
+// "[3]: what is wrong", built by appending: the one-expression concatenation trips a
+// false -Wrestrict in GCC 12 at -O3.
+inline std::string atIndex(std::size_t i, const std::string& err) {
+  std::string out = "[";
+  out.append(std::to_string(i)).append("]: ").append(err);
+  return out;
+}
 inline std::string setHandle(Handle& target, const Value& in) {
   if (in.isNone()) return target = {}, "";
   if (auto* r = in.as<RefValue>()) return target = r->handle, "";
@@ -252,7 +259,7 @@ struct ValueTraits<std::vector<E>> {
     std::vector<E> out(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
       std::string err = ValueTraits<E>::set(out[i], (*list)[i]);
-      if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+      if (!err.empty()) return detail::atIndex(i, err);
     }
     v = std::move(out);
     return "";
@@ -277,7 +284,7 @@ struct ValueTraits<std::array<E, N>> {
     if (list->size() != N) return "expected " + std::to_string(N) + " elements";
     for (std::size_t i = 0; i < N; ++i) {
       std::string err = ValueTraits<E>::set(v[i], (*list)[i]);
-      if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+      if (!err.empty()) return detail::atIndex(i, err);
     }
     return "";
   }

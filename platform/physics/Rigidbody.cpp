@@ -1,10 +1,3 @@
-// GCC 12 at -O3 reports a false -Wrestrict inside std::string's operator+ as inlined into
-// the list-of-enumerations field reader (GCC bug 105329); nothing here copies overlapping
-// memory.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/Describe.h"

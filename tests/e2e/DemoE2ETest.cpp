@@ -44,8 +44,8 @@ const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED
 class DemoE2ETest : public ::testing::TestWithParam<int> {
  protected:
   fs::path demo;
-  fs::path out = fs::temp_directory_path() / ("troopline-demo-" + std::to_string(::getpid()) +
-                                              "-" + std::to_string(GetParam()));
+  fs::path out = fs::temp_directory_path() / ("troopline-demo-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(GetParam()));
 
   DemoE2ETest() {
     const char* source = std::getenv("TROOPLINE_SOURCE_DIR");
@@ -57,13 +57,13 @@ class DemoE2ETest : public ::testing::TestWithParam<int> {
     fs::remove_all(out, ec);
   }
 
-  // Plays the demo's default 60 s with its bundled script; returns the exit status.
-  int run(const fs::path& trace) {
+  // Plays the demo with an input script (60 s unless `extra` says otherwise); returns the
+  // exit status.
+  int run(const fs::path& input, const std::string& extra) {
     const std::string command = quoted(TROOPLINE_EXE) + " run " + quoted(demo) + " --input " +
-                                quoted(demo / "input.json") + " --seed " +
-                                std::to_string(GetParam()) + " --log plain --trace " +
-                                quoted(trace) + " >" + quoted(out / "stdout.txt") + " 2>" +
-                                quoted(out / "stderr.txt") + " </dev/null";
+                                quoted(input) + " --seed " + std::to_string(GetParam()) +
+                                " --log plain " + extra + " >" + quoted(out / "stdout.txt") +
+                                " 2>" + quoted(out / "stderr.txt") + " </dev/null";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -71,7 +71,8 @@ class DemoE2ETest : public ::testing::TestWithParam<int> {
 
 TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
   const fs::path trace = out / "trace.jsonl";
-  ASSERT_EQ(run(trace), 0) << readFile(out / "stderr.txt");
+  ASSERT_EQ(run(demo / "input.json", "--trace " + quoted(trace)), 0)
+      << readFile(out / "stderr.txt");
 
   // The story in order: level lines, scene loads, outcomes, and the enemy formations that
   // fell, each with its frame.
@@ -120,6 +121,59 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
 
   EXPECT_THAT(readFile(out / "stdout.txt"), HasSubstr("outcome: win (first at "));
   EXPECT_THAT(readFile(out / "stdout.txt"), HasSubstr(", level 1"));
+}
+
+// The last level, reached by two NextLevel calls at the start: the crowd takes the better
+// gates, beats the formation and the tower, and runs into the boss, whose fall wins the
+// level before the crowd gets anywhere near the finish line behind it.
+const char* kBossLevelScript = R"({ "actions": [
+  { "at": 0.1, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
+                         "method": "NextLevel" } },
+  { "at": 0.2, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
+                         "method": "NextLevel" } },
+  { "at": 0.5, "slider": "slider", "to": 0.17, "over": 0.4 },
+  { "at": 1.0, "release": "slider" },
+  { "at": 3.5, "slider": "slider", "to": 0.83, "over": 0.5 },
+  { "at": 4.1, "release": "slider" },
+  { "at": 8.0, "slider": "slider", "to": 0.5, "over": 0.5 },
+  { "at": 8.6, "release": "slider" },
+  { "at": 14.5, "slider": "slider", "to": 0.83, "over": 0.5 },
+  { "at": 15.1, "release": "slider" },
+  { "at": 17.5, "slider": "slider", "to": 0.5, "over": 0.5 },
+  { "at": 18.1, "release": "slider" }
+] })";
+
+TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
+  const fs::path input = out / "boss.json", trace = out / "trace.jsonl", dump = out / "dump.json";
+  std::ofstream(input) << kBossLevelScript;
+  ASSERT_EQ(
+      run(input, "--seconds 40 --until win --trace " + quoted(trace) + " --dump " + quoted(dump)),
+      0)
+      << readFile(out / "stderr.txt");
+
+  std::vector<std::string> milestones;
+  std::istringstream lines(readFile(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const json e = json::parse(line);
+    const std::string what = e.value(e.contains("log") ? "text" : "event", std::string());
+    if (what == "<color=#f00>2 3</color>" || what == "<color=#f00>> ATTACK BOSS</color>" ||
+        what == "win" || what == "lose")
+      if (milestones.empty() || milestones.back() != what) milestones.push_back(what);
+  }
+  EXPECT_EQ(milestones, (std::vector<std::string>{"<color=#f00>2 3</color>",
+                                                  "<color=#f00>> ATTACK BOSS</color>", "win"}));
+
+  // The boss is gone and the crowd stands short of the finish line.
+  const json d = json::parse(readFile(dump));
+  double crowdZ = -1, finishZ = -1;
+  for (const json& o : d["objects"]) {
+    const std::string id = o.value("id", "");
+    EXPECT_FALSE(id.starts_with("l3boss")) << id << " still stands";
+    if (id == "l3crowd") crowdZ = o["position"][2];
+    if (id == "l3finish") finishZ = o["position"][2];
+  }
+  EXPECT_GT(crowdZ, 90);
+  EXPECT_LT(crowdZ, finishZ - 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoE2ETest, ::testing::Values(0, 1));
