@@ -12,7 +12,7 @@
 
 template <class T>
 class Singleton : public tl::Component {
-public:
+ public:
   static inline bool DontDestroy = true;
 
   // The one instance, or nullptr (after logging why) when there is none or several.
@@ -24,12 +24,12 @@ public:
       if (DontDestroy) tl::DontDestroyOnLoad(found.front()->gameObject());
       return found.front();
     }
-    tl::Debug::logError(T::staticType().name + (found.empty()
-                                                     ? ": Instance doesn't exist in the scene."
-                                                     : ": There is more than 1 instance in the scene."));
+    tl::Debug::logError(T::staticType().name +
+                        (found.empty() ? ": Instance doesn't exist in the scene."
+                                       : ": There is more than 1 instance in the scene."));
     return nullptr;
   }
 
-private:
+ private:
   static inline tl::Ref<T> _instance;
 };

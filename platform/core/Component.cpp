@@ -8,10 +8,16 @@ namespace tl {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Component::~Component() { StopAllCoroutines(); }
+Component::~Component() {
+  StopAllCoroutines();
+}
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+World& Component::world() const {
+  return gameObject_->world();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -25,7 +25,7 @@ struct Collision {
 };
 
 class Component : public Object {
-public:
+ public:
   Component() = default;
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
@@ -73,7 +73,7 @@ public:
   virtual void OnCollisionStay(const Collision& collision) {}
   virtual void OnCollisionExit(const Collision& collision) {}
 
-private:
+ private:
   friend class World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
@@ -88,15 +88,17 @@ private:
 }  // namespace tl
 
 // Declares a component type's description; the matching TL_DESCRIBE goes in its .cpp.
-#define TL_COMPONENT(Type)                                                  \
-public:                                                                     \
-  static const ::tl::TypeDesc& staticType();                                \
-  const ::tl::TypeDesc& type() const override { return staticType(); }      \
-  template <class>                                                          \
-  friend class ::tl::TypeBuilder;                                           \
-  static void describeType(::tl::TypeBuilder<Type>& d);                     \
-                                                                            \
-private:
+#define TL_COMPONENT(Type)                              \
+ public:                                                \
+  static const ::tl::TypeDesc& staticType();            \
+  const ::tl::TypeDesc& type() const override {         \
+    return staticType();                                \
+  }                                                     \
+  template <class>                                      \
+  friend class ::tl::TypeBuilder;                       \
+  static void describeType(::tl::TypeBuilder<Type>& d); \
+                                                        \
+ private:
 
 namespace tl {
 template <class T>

@@ -29,7 +29,9 @@ FieldDesc makeField(std::string name, Member T::*member, bool levelData) {
   f.kind = Traits::kind();
   f.levelData = levelData;
   f.get = [member](const void* obj) { return Traits::get(static_cast<const T*>(obj)->*member); };
-  f.set = [member](void* obj, const Value& v) { return Traits::set(static_cast<T*>(obj)->*member, v); };
+  f.set = [member](void* obj, const Value& v) {
+    return Traits::set(static_cast<T*>(obj)->*member, v);
+  };
   if constexpr (HasVisitHandles<Member>)
     f.visitHandles = [member](void* obj, const HandleVisitor& visit) {
       Traits::visitHandles(static_cast<T*>(obj)->*member, visit);
@@ -69,13 +71,14 @@ constexpr std::uint32_t hookMask() {
 
 template <class T>
 class TypeBuilder {
-public:
+ public:
   static const TypeDesc& build(const char* name) {
     static const TypeDesc desc = [&] {
       TypeDesc d;
       d.name = name;
       d.hooks = detail::hookMask<T>();
-      if constexpr (std::is_default_constructible_v<T>) d.create = [] { return std::make_unique<T>(); };
+      if constexpr (std::is_default_constructible_v<T>)
+        d.create = [] { return std::make_unique<T>(); };
       if constexpr (std::is_copy_constructible_v<T>)
         d.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
       TypeBuilder b(d);
@@ -99,14 +102,12 @@ public:
   }
 
   template <class B, class Member>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& field(std::string name, Member B::*member) {
+  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, Member B::*member) {
     desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, true));
     return *this;
   }
   template <class B, class Member>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& runtime(std::string name, Member B::*member) {
+  requires std::is_base_of_v<B, T> TypeBuilder& runtime(std::string name, Member B::*member) {
     desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, false));
     return *this;
   }
@@ -126,8 +127,8 @@ public:
   }
 
   template <class B, class... Args>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& operation(std::string name, void (B::*method)(Args...)) {
+  requires std::is_base_of_v<B, T> TypeBuilder& operation(std::string name,
+                                                          void (B::*method)(Args...)) {
     OperationDesc op;
     op.name = std::move(name);
     op.args = {ValueTraits<std::decay_t<Args>>::kind()...};
@@ -139,14 +140,13 @@ public:
   }
 
   template <class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& invokable(std::string name, void (B::*method)()) {
+  requires std::is_base_of_v<B, T> TypeBuilder& invokable(std::string name, void (B::*method)()) {
     desc_.invokables.push_back(
         {std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
 
-private:
+ private:
   explicit TypeBuilder(TypeDesc& d) : desc_(d) {}
 
   template <class B, class... Args, std::size_t... I>
@@ -179,48 +179,48 @@ struct RecordBuilder {
 #define TL_DETAIL_CAT(a, b) TL_DETAIL_CAT2(a, b)
 
 // Defines Type's description and registers it; follow with the body that fills `d`.
-#define TL_DESCRIBE(Type)                                                                \
-  const ::tl::TypeDesc& Type::staticType() {                                             \
-    return ::tl::TypeBuilder<Type>::build(#Type);                                        \
-  }                                                                                      \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                           \
-      (::tl::TypeRegistry::instance().add(Type::staticType()), true);                    \
+#define TL_DESCRIBE(Type)                                             \
+  const ::tl::TypeDesc& Type::staticType() {                          \
+    return ::tl::TypeBuilder<Type>::build(#Type);                     \
+  }                                                                   \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =         \
+      (::tl::TypeRegistry::instance().add(Type::staticType()), true); \
   void Type::describeType([[maybe_unused]] ::tl::TypeBuilder<Type>& d)
 
 // Inside a plain record struct.
-#define TL_RECORD(Type)                                        \
-  static const ::tl::RecordDesc& staticRecord();               \
+#define TL_RECORD(Type)                          \
+  static const ::tl::RecordDesc& staticRecord(); \
   static void describeRecord(::tl::RecordBuilder<Type>& r);
 
-#define TL_DESCRIBE_RECORD(Type)                                                   \
-  const ::tl::RecordDesc& Type::staticRecord() {                                   \
-    static const ::tl::RecordDesc desc = [] {                                      \
-      ::tl::RecordDesc d;                                                          \
-      d.name = #Type;                                                              \
-      ::tl::RecordBuilder<Type> b{d};                                              \
-      Type::describeRecord(b);                                                     \
-      return d;                                                                    \
-    }();                                                                           \
-    return desc;                                                                   \
-  }                                                                                \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                     \
-      (::tl::TypeRegistry::instance().add(Type::staticRecord()), true);            \
+#define TL_DESCRIBE_RECORD(Type)                                        \
+  const ::tl::RecordDesc& Type::staticRecord() {                        \
+    static const ::tl::RecordDesc desc = [] {                           \
+      ::tl::RecordDesc d;                                               \
+      d.name = #Type;                                                   \
+      ::tl::RecordBuilder<Type> b{d};                                   \
+      Type::describeRecord(b);                                          \
+      return d;                                                         \
+    }();                                                                \
+    return desc;                                                        \
+  }                                                                     \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =           \
+      (::tl::TypeRegistry::instance().add(Type::staticRecord()), true); \
   void Type::describeRecord([[maybe_unused]] ::tl::RecordBuilder<Type>& r)
 
 // At global scope in the header that declares the enumeration.
-#define TL_ENUM(Type)   \
-  namespace tl {        \
-  template <>           \
+#define TL_ENUM(Type)               \
+  namespace tl {                    \
+  template <>                       \
   const EnumDesc& enumDesc<Type>(); \
   }
 
 // In a .cpp: TL_DEFINE_ENUM(UnitType::Type, "Type", {{0, "Melee"}, {1, "Range"}});
 // an optional fourth argument lists aliases the loader also accepts.
-#define TL_DEFINE_ENUM(Type, Name, ...)                                           \
-  template <>                                                                     \
-  const ::tl::EnumDesc& tl::enumDesc<Type>() {                                    \
-    static const ::tl::EnumDesc desc{Name, __VA_ARGS__};                          \
-    return desc;                                                                  \
-  }                                                                               \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =                    \
+#define TL_DEFINE_ENUM(Type, Name, ...)                       \
+  template <>                                                 \
+  const ::tl::EnumDesc& tl::enumDesc<Type>() {                \
+    static const ::tl::EnumDesc desc{Name, __VA_ARGS__};      \
+    return desc;                                              \
+  }                                                           \
+  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) = \
       (::tl::TypeRegistry::instance().add(::tl::enumDesc<Type>()), true);

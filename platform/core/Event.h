@@ -15,7 +15,7 @@ using SubscriptionId = std::uint64_t;
 
 template <class Owner, class... Args>
 class Event {
-public:
+ public:
   using Callback = std::function<void(Args...)>;
 
   Event() : list_(std::make_shared<const List>()) {}
@@ -30,15 +30,13 @@ public:
   }
 
   void unsubscribe(SubscriptionId id) {
-    update([&](List& list) {
-      std::erase_if(list, [&](const Entry& e) { return e.id == id; });
-    });
+    update([&](List& list) { std::erase_if(list, [&](const Entry& e) { return e.id == id; }); });
   }
 
   bool empty() const { return list_.load()->empty(); }
   std::size_t size() const { return list_.load()->size(); }
 
-private:
+ private:
   friend Owner;
   struct Entry {
     SubscriptionId id;
@@ -50,7 +48,9 @@ private:
     const std::shared_ptr<const List> snapshot = list_.load();
     for (const Entry& e : *snapshot) e.callback(args...);
   }
-  void clear() { update([](List& list) { list.clear(); }); }
+  void clear() {
+    update([](List& list) { list.clear(); });
+  }
 
   template <class Change>
   void update(Change&& change) {

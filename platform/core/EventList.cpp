@@ -6,12 +6,16 @@ namespace {
 // Whether a value can be passed where an operation expects `kind`.
 bool fits(const KindDesc& kind, const Value& v) {
   switch (kind.kind) {
-    case Kind::Bool: return v.as<bool>() != nullptr;
+    case Kind::Bool:
+      return v.as<bool>() != nullptr;
     case Kind::Int:
     case Kind::Enum:
-    case Kind::LayerMask: return v.as<std::int64_t>() != nullptr;
-    case Kind::Float: return v.as<double>() || v.as<std::int64_t>();
-    case Kind::String: return v.as<std::string>() != nullptr;
+    case Kind::LayerMask:
+      return v.as<std::int64_t>() != nullptr;
+    case Kind::Float:
+      return v.as<double>() || v.as<std::int64_t>();
+    case Kind::String:
+      return v.as<std::string>() != nullptr;
     case Kind::ObjectRef:
     case Kind::TransformRef:
     case Kind::ComponentRef:
@@ -23,7 +27,8 @@ bool fits(const KindDesc& kind, const Value& v) {
       const Object* o = Object::resolve(r->handle);
       return !o || !kind.accepts || kind.accepts(o);
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 }  // namespace
@@ -31,8 +36,7 @@ bool fits(const KindDesc& kind, const Value& v) {
 bool invokeBinding(const EventBinding& binding, std::span<const Value> eventArgs) {
   Component* target = binding.target.get();
   if (!target) return false;
-  std::span<const Value> args =
-      binding.args ? std::span<const Value>(*binding.args) : eventArgs;
+  std::span<const Value> args = binding.args ? std::span<const Value>(*binding.args) : eventArgs;
   for (const OperationDesc* op : target->type().operationsNamed(binding.method)) {
     if (op->args.size() != args.size()) continue;
     bool ok = true;

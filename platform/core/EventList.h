@@ -24,7 +24,7 @@ bool invokeBinding(const EventBinding& binding, std::span<const Value> eventArgs
 
 template <class... Args>
 class EventList {
-public:
+ public:
   EventList() = default;
   // A copy keeps the level-data bindings; listeners added in code belong to the original.
   EventList(const EventList& other) : bindings(other.bindings) {}
@@ -50,7 +50,7 @@ public:
     for (auto& l : listeners) l(args...);
   }
 
-private:
+ private:
   std::vector<std::function<void(Args...)>> listeners_;
 };
 

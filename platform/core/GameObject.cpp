@@ -8,7 +8,9 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::setLayer(int layer) {
+  layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 bool GameObject::kept() const {
   for (const Transform* t = transform_; t; t = t->parent())

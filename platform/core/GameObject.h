@@ -14,7 +14,7 @@ class Transform;
 class World;
 
 class GameObject final : public Object {
-public:
+ public:
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
@@ -72,7 +72,7 @@ public:
     return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
   }
 
-private:
+ private:
   friend class World;
   friend class Transform;
   GameObject(World& world, std::string name);

@@ -13,16 +13,25 @@ std::vector<std::shared_ptr<LogSink>>& sinks() {
 
 std::string_view logLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
 
-void Debug::log(std::string_view text) { write(LogLevel::Info, text); }
-void Debug::logWarning(std::string_view text) { write(LogLevel::Warning, text); }
-void Debug::logError(std::string_view text) { write(LogLevel::Error, text); }
+void Debug::log(std::string_view text) {
+  write(LogLevel::Info, text);
+}
+void Debug::logWarning(std::string_view text) {
+  write(LogLevel::Warning, text);
+}
+void Debug::logError(std::string_view text) {
+  write(LogLevel::Error, text);
+}
 
 void Debug::write(LogLevel level, std::string_view text) {
   // A copy, so a sink may add or remove sinks while it writes.
@@ -30,14 +39,18 @@ void Debug::write(LogLevel level, std::string_view text) {
   for (auto& sink : current) sink->write(level, text);
 }
 
-void Debug::addSink(std::shared_ptr<LogSink> sink) { sinks().push_back(std::move(sink)); }
+void Debug::addSink(std::shared_ptr<LogSink> sink) {
+  sinks().push_back(std::move(sink));
+}
 
 void Debug::removeSink(const std::shared_ptr<LogSink>& sink) {
   auto& all = sinks();
   all.erase(std::remove(all.begin(), all.end(), sink), all.end());
 }
 
-void Debug::clearSinks() { sinks().clear(); }
+void Debug::clearSinks() {
+  sinks().clear();
+}
 
 struct CaptureLog::Sink : LogSink {
   std::vector<Entry> entries;
@@ -46,10 +59,16 @@ struct CaptureLog::Sink : LogSink {
   }
 };
 
-CaptureLog::CaptureLog() : sink_(std::make_shared<Sink>()) { Debug::addSink(sink_); }
-CaptureLog::~CaptureLog() { Debug::removeSink(sink_); }
+CaptureLog::CaptureLog() : sink_(std::make_shared<Sink>()) {
+  Debug::addSink(sink_);
+}
+CaptureLog::~CaptureLog() {
+  Debug::removeSink(sink_);
+}
 
-const std::vector<CaptureLog::Entry>& CaptureLog::entries() const { return sink_->entries; }
+const std::vector<CaptureLog::Entry>& CaptureLog::entries() const {
+  return sink_->entries;
+}
 
 std::vector<std::string> CaptureLog::texts() const {
   std::vector<std::string> out;
@@ -64,13 +83,17 @@ std::vector<std::string> CaptureLog::texts(LogLevel level) const {
   return out;
 }
 
-bool CaptureLog::contains(std::string_view text) const { return count(text) > 0; }
+bool CaptureLog::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 int CaptureLog::count(std::string_view text) const {
   return static_cast<int>(std::count_if(sink_->entries.begin(), sink_->entries.end(),
                                         [&](const Entry& e) { return e.text == text; }));
 }
 
-void CaptureLog::clear() { sink_->entries.clear(); }
+void CaptureLog::clear() {
+  sink_->entries.clear();
+}
 
 }  // namespace tl

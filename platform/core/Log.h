@@ -12,13 +12,13 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view logLevelName(LogLevel level);  // "info", "warning", "error"
 
 class LogSink {
-public:
+ public:
   virtual ~LogSink() = default;
   virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
 class Debug {
-public:
+ public:
   static void log(std::string_view text);
   static void logWarning(std::string_view text);
   static void logError(std::string_view text);
@@ -31,7 +31,7 @@ public:
 
 // Collects entries while it lives; what tests read the log through.
 class CaptureLog {
-public:
+ public:
   struct Entry {
     LogLevel level;
     std::string text;
@@ -49,7 +49,7 @@ public:
   int count(std::string_view text) const;
   void clear();
 
-private:
+ private:
   struct Sink;
   std::shared_ptr<Sink> sink_;
 };

@@ -19,7 +19,7 @@ struct Handle {
 };
 
 class Object {
-public:
+ public:
   Object();
   // A copy is a new object: it gets its own slot and id, never the original's.
   Object(const Object&);
@@ -35,7 +35,7 @@ public:
   // The live object behind a handle, or nullptr.
   static Object* resolve(Handle h);
 
-private:
+ private:
   friend class World;
   friend class GameObject;
   Handle handle_;
@@ -45,14 +45,13 @@ private:
 
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(const T* target) : handle_(target ? target->handle() : Handle{}) {}
   Ref(const T& target) : handle_(target.handle()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : handle_(other.handle()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
   // The handle of an object that must be a T; anything else gives a null Ref.
   static Ref fromHandle(Handle h) {
@@ -75,7 +74,7 @@ public:
   friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+ private:
   Handle handle_;
 };
 

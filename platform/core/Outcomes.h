@@ -9,14 +9,14 @@
 namespace tl {
 
 class Outcomes {
-public:
+ public:
   static void announce(const std::string& outcome) { raised().raise(outcome); }
   static SubscriptionId subscribe(std::function<void(const std::string&)> listener) {
     return raised().subscribe(std::move(listener));
   }
   static void unsubscribe(SubscriptionId id) { raised().unsubscribe(id); }
 
-private:
+ private:
   static Event<Outcomes, const std::string&>& raised() {
     static Event<Outcomes, const std::string&> e;
     return e;

@@ -26,10 +26,14 @@ State& state() {
   return st;
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
-void Random::seed(std::uint64_t seed) { state() = makeState(seed); }
+void Random::seed(std::uint64_t seed) {
+  state() = makeState(seed);
+}
 
 std::uint64_t Random::next() {
   auto& s = state().s;
@@ -50,7 +54,9 @@ float Random::value() {
   return static_cast<float>(bits) / 16777215.0f;
 }
 
-float Random::range(float a, float b) { return a + (b - a) * value(); }
+float Random::range(float a, float b) {
+  return a + (b - a) * value();
+}
 
 int Random::range(int a, int b) {
   if (b <= a) return a;

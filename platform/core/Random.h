@@ -7,7 +7,7 @@
 namespace tl {
 
 class Random {
-public:
+ public:
   static void seed(std::uint64_t seed);
   // Uniform float in [a, b], both bounds included.
   static float range(float a, float b);
@@ -16,7 +16,7 @@ public:
   // Uniform float in [0, 1].
   static float value();
 
-private:
+ private:
   static std::uint64_t next();
 };
 

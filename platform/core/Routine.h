@@ -15,7 +15,7 @@ class Component;
 struct RoutineState;
 
 class Routine {
-public:
+ public:
   struct promise_type {
     std::shared_ptr<RoutineState> state;
     Routine get_return_object();
@@ -38,7 +38,7 @@ public:
     return h;
   }
 
-private:
+ private:
   explicit Routine(Handle h) : handle_(h) {}
   Handle handle_;
 };

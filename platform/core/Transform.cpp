@@ -109,8 +109,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setRotation(worldRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : vec::one;
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
-                   safeDiv(worldScale.z, ps.z)});
+    setLocalScale(
+        {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
   }
   ++version_;
   gameObject().refreshActiveInHierarchy();

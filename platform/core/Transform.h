@@ -12,7 +12,7 @@ enum class Space { Self, World };
 class Transform final : public Component {
   TL_COMPONENT(Transform)
 
-public:
+ public:
   Vector3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vector3 p);
   Quaternion localRotation() const { return localRotation_; }
@@ -59,7 +59,7 @@ public:
   // physics layer notice moves cheaply.
   std::uint64_t version() const { return version_; }
 
-private:
+ private:
   friend class World;
   friend class GameObject;
   void detachFromParent();

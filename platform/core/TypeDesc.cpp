@@ -72,15 +72,23 @@ std::vector<const T*> sortedByName(std::vector<const T*> all) {
 }
 }  // namespace
 
-const TypeDesc* TypeRegistry::find(std::string_view name) const { return findByName(types_, name); }
+const TypeDesc* TypeRegistry::find(std::string_view name) const {
+  return findByName(types_, name);
+}
 const EnumDesc* TypeRegistry::findEnum(std::string_view name) const {
   return findByName(enums_, name);
 }
 const RecordDesc* TypeRegistry::findRecord(std::string_view name) const {
   return findByName(records_, name);
 }
-std::vector<const TypeDesc*> TypeRegistry::types() const { return sortedByName(types_); }
-std::vector<const EnumDesc*> TypeRegistry::enums() const { return sortedByName(enums_); }
-std::vector<const RecordDesc*> TypeRegistry::records() const { return sortedByName(records_); }
+std::vector<const TypeDesc*> TypeRegistry::types() const {
+  return sortedByName(types_);
+}
+std::vector<const EnumDesc*> TypeRegistry::enums() const {
+  return sortedByName(enums_);
+}
+std::vector<const RecordDesc*> TypeRegistry::records() const {
+  return sortedByName(records_);
+}
 
 }  // namespace tl

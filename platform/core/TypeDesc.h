@@ -78,9 +78,9 @@ enum : std::uint32_t {
 
 struct TypeDesc {
   std::string name;
-  std::string summary;   // one line for `troopline components`
-  bool engine = false;   // an engine component rather than a game one
-  bool addable = true;   // may be written in level data
+  std::string summary;  // one line for `troopline components`
+  bool engine = false;  // an engine component rather than a game one
+  bool addable = true;  // may be written in level data
   std::uint32_t hooks = 0;
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
@@ -95,7 +95,7 @@ struct TypeDesc {
 };
 
 class TypeRegistry {
-public:
+ public:
   static TypeRegistry& instance();
 
   void add(const TypeDesc& type);
@@ -111,7 +111,7 @@ public:
   std::vector<const EnumDesc*> enums() const;
   std::vector<const RecordDesc*> records() const;
 
-private:
+ private:
   std::vector<const TypeDesc*> types_;
   std::vector<const EnumDesc*> enums_;
   std::vector<const RecordDesc*> records_;

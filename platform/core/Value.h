@@ -77,8 +77,7 @@ struct Value {
 
   Value() = default;
   template <class T>
-    requires(!std::is_same_v<std::decay_t<T>, Value>)
-  Value(T&& v) : data(std::forward<T>(v)) {}
+  requires(!std::is_same_v<std::decay_t<T>, Value>) Value(T&& v) : data(std::forward<T>(v)) {}
 
   template <class T>
   const T* as() const {

@@ -87,14 +87,14 @@ struct ValueTraits<std::string> {
 };
 
 #define TL_PLAIN_VALUE_TRAITS(Type, KindName, Expected)                                \
-  template <>                                                                         \
-  struct ValueTraits<Type> {                                                          \
+  template <>                                                                          \
+  struct ValueTraits<Type> {                                                           \
     static const KindDesc* kind() { return detail::simpleKind<Type>(Kind::KindName); } \
-    static Value get(const Type& v) { return v; }                                     \
-    static std::string set(Type& v, const Value& in) {                                \
-      if (auto* x = in.as<Type>()) return v = *x, "";                                 \
-      return detail::wrongKind(Expected);                                             \
-    }                                                                                 \
+    static Value get(const Type& v) { return v; }                                      \
+    static std::string set(Type& v, const Value& in) {                                 \
+      if (auto* x = in.as<Type>()) return v = *x, "";                                  \
+      return detail::wrongKind(Expected);                                              \
+    }                                                                                  \
   };
 TL_PLAIN_VALUE_TRAITS(Vector2, Vector2, "a vector [x, y]")
 TL_PLAIN_VALUE_TRAITS(Vector3, Vector3, "a vector [x, y, z]")
@@ -203,7 +203,9 @@ template <class R>
 struct RecordBuilder;
 
 template <class T>
-concept RecordType = requires { T::staticRecord(); };
+concept RecordType = requires {
+  T::staticRecord();
+};
 
 template <RecordType R>
 struct ValueTraits<R> {
@@ -234,7 +236,9 @@ struct ValueTraits<R> {
 };
 
 template <class T>
-concept HasVisitHandles = requires(T& v, const HandleVisitor& h) { ValueTraits<T>::visitHandles(v, h); };
+concept HasVisitHandles = requires(T& v, const HandleVisitor& h) {
+  ValueTraits<T>::visitHandles(v, h);
+};
 
 namespace detail {
 template <class Container, class E>
@@ -272,7 +276,9 @@ struct ValueTraits<std::vector<E>> {
 
 template <class E, std::size_t N>
 struct ValueTraits<std::array<E, N>> {
-  static const KindDesc* kind() { return detail::listKind<std::array<E, N>, E>(static_cast<int>(N)); }
+  static const KindDesc* kind() {
+    return detail::listKind<std::array<E, N>, E>(static_cast<int>(N));
+  }
   static Value get(const std::array<E, N>& v) {
     Value::List out;
     for (const E& e : v) out.push_back(ValueTraits<E>::get(e));

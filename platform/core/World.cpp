@@ -16,7 +16,9 @@ World*& currentWorld() {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-World::World() : previousCurrent_(currentWorld()) { currentWorld() = this; }
+World::World() : previousCurrent_(currentWorld()) {
+  currentWorld() = this;
+}
 
 World::~World() {
   // Tear down without callbacks into a half-destroyed world: routines first, then
@@ -37,7 +39,9 @@ World::~World() {
   if (currentWorld() == this) currentWorld() = previousCurrent_;
 }
 
-World* World::current() { return currentWorld(); }
+World* World::current() {
+  return currentWorld();
+}
 
 // ---- objects ---------------------------------------------------------------------------
 
@@ -74,7 +78,9 @@ GameObject& World::createTemplate(std::string name, Transform* parent) {
   return makeObject(std::move(name), parent, true);
 }
 
-World::CreationBatch::CreationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+World::CreationBatch::CreationBatch(World& world) : world_(world) {
+  ++world_.batchDepth_;
+}
 
 World::CreationBatch::~CreationBatch() {
   if (world_.batchDepth_ > 1) {
@@ -112,8 +118,8 @@ void World::registerComponent(Component& c) {
 }
 
 void World::onComponentAdded(Component& c) {
-  if (batchDepth_ > 0 && std::find(batchObjects_.begin(), batchObjects_.end(),
-                                   &c.gameObject()) != batchObjects_.end())
+  if (batchDepth_ > 0 &&
+      std::find(batchObjects_.begin(), batchObjects_.end(), &c.gameObject()) != batchObjects_.end())
     return;  // awakened with its batch
   registerComponent(c);
   if (c.gameObject().activeInHierarchy()) activateComponent(c);
@@ -232,7 +238,6 @@ GameObject& World::instantiate(const GameObject& original, Vector3 position, Qua
 }
 
 // ---- destruction -----------------------------------------------------------------------
-
 
 void World::destroy(Object& target, float delay) {
   if (delay > 0) {
@@ -370,7 +375,9 @@ void World::compactSchedules() {
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->storageIndex_ = i;
 }
 
-void World::dontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().keptRoot_ = true; }
+void World::dontDestroyOnLoad(GameObject& object) {
+  object.transform().root().gameObject().keptRoot_ = true;
+}
 
 // ---- scenes ----------------------------------------------------------------------------
 
@@ -379,7 +386,9 @@ std::string World::activeSceneName() const {
   return scenes_[static_cast<std::size_t>(activeScene_)].name;
 }
 
-void World::loadScene(int buildIndex) { requestedScene_ = buildIndex; }
+void World::loadScene(int buildIndex) {
+  requestedScene_ = buildIndex;
+}
 
 void World::loadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
@@ -391,7 +400,8 @@ void World::loadSceneNow(int buildIndex) {
   processDestruction();
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
-    if (o && !o->isTemplate() && !o->transform().parent() && !o->keptRoot_) roots.push_back(o.get());
+    if (o && !o->isTemplate() && !o->transform().parent() && !o->keptRoot_)
+      roots.push_back(o.get());
   for (GameObject* r : roots) {
     r->destroyRequested_ = true;
     destroyNow(*r);
@@ -617,18 +627,30 @@ bool World::keyHeld(const std::string& key) const {
 // ---- static accessors ------------------------------------------------------------------
 
 namespace Time {
-double time() { return World::current() ? World::current()->time() : 0.0; }
-float deltaTime() { return World::current() ? World::current()->deltaTime() : 0.0f; }
-float fixedDeltaTime() { return World::current() ? World::current()->fixedDeltaTime() : 0.02f; }
-int frameCount() { return World::current() ? World::current()->frameCount() : 0; }
+double time() {
+  return World::current() ? World::current()->time() : 0.0;
+}
+float deltaTime() {
+  return World::current() ? World::current()->deltaTime() : 0.0f;
+}
+float fixedDeltaTime() {
+  return World::current() ? World::current()->fixedDeltaTime() : 0.02f;
+}
+int frameCount() {
+  return World::current() ? World::current()->frameCount() : 0;
+}
 }  // namespace Time
 
 namespace Input {
-bool GetKey(const std::string& key) { return World::current() && World::current()->keyHeld(key); }
+bool GetKey(const std::string& key) {
+  return World::current() && World::current()->keyHeld(key);
+}
 }  // namespace Input
 
 namespace Application {
-std::string platform() { return World::current() ? World::current()->platform() : "linux"; }
+std::string platform() {
+  return World::current() ? World::current()->platform() : "linux";
+}
 void Quit() {
   if (World* w = World::current()) w->requestQuit();
 }
@@ -647,6 +669,8 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
   return original.world().instantiate(original, position, rotation, parent);
 }
 
-void DontDestroyOnLoad(GameObject& object) { object.world().dontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+  object.world().dontDestroyOnLoad(object);
+}
 
 }  // namespace tl

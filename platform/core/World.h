@@ -32,7 +32,7 @@ namespace tl {
 
 // An engine service stepped by the frame loop (physics, tweens).
 class EngineSystem {
-public:
+ public:
   virtual ~EngineSystem() = default;
   virtual void fixedStep(float dt) {}
   virtual void physicsStep(float dt) {}
@@ -67,7 +67,7 @@ struct RoutineState {
 };
 
 class World {
-public:
+ public:
   World();
   ~World();
   World(const World&) = delete;
@@ -128,13 +128,13 @@ public:
   // the outermost batch closes: scene loading and instantiation fill in every field
   // first.
   class CreationBatch {
-  public:
+   public:
     explicit CreationBatch(World& world);
     ~CreationBatch();
     CreationBatch(const CreationBatch&) = delete;
     CreationBatch& operator=(const CreationBatch&) = delete;
 
-  private:
+   private:
     World& world_;
   };
 
@@ -175,13 +175,13 @@ public:
   Profile& profile() { return profile_; }
   // Attributes the wall time of a scope to a category while profiling is on.
   class ProfileScope {
-  public:
+   public:
     ProfileScope(World& world, ProfileCategory category);
     ~ProfileScope();
     ProfileScope(const ProfileScope&) = delete;
     ProfileScope& operator=(const ProfileScope&) = delete;
 
-  private:
+   private:
     World* world_;
     ProfileCategory previous_;
   };
@@ -194,7 +194,7 @@ public:
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
 
-private:
+ private:
   friend class Component;
   friend class GameObject;
   friend class Transform;

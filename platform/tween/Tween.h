@@ -24,7 +24,12 @@ namespace tl {
 class Transform;
 class Slider;
 
-enum class RotateMode : std::int32_t { Fast = 0, FastBeyond360 = 1, WorldAxisAdd = 2, LocalAxisAdd = 3 };
+enum class RotateMode : std::int32_t {
+  Fast = 0,
+  FastBeyond360 = 1,
+  WorldAxisAdd = 2,
+  LocalAxisAdd = 3
+};
 enum class LoopType : std::int32_t { Restart = 0, Yoyo = 1, Incremental = 2 };
 enum class UpdateType : std::int32_t { Normal = 0, Late = 1, Fixed = 2, Manual = 3 };
 
@@ -32,7 +37,7 @@ struct TweenCore;  // the facility's own state
 
 // A handle to a tween or sequence; every call on a killed or finished one does nothing.
 class TweenHandle {
-public:
+ public:
   TweenHandle() = default;
   explicit TweenHandle(std::shared_ptr<TweenCore> core) : core_(std::move(core)) {}
 
@@ -65,7 +70,7 @@ public:
 
   std::shared_ptr<TweenCore> core() const { return core_; }
 
-private:
+ private:
   std::shared_ptr<TweenCore> core_;
 };
 
@@ -80,7 +85,8 @@ TweenHandle localMoveX(Transform& t, float to, float duration);
 TweenHandle localMoveY(Transform& t, float to, float duration);
 TweenHandle localMoveZ(Transform& t, float to, float duration);
 // Rotation given as Euler degrees.
-TweenHandle rotate(Transform& t, Vector3 toEuler, float duration, RotateMode mode = RotateMode::Fast);
+TweenHandle rotate(Transform& t, Vector3 toEuler, float duration,
+                   RotateMode mode = RotateMode::Fast);
 TweenHandle localRotate(Transform& t, Vector3 toEuler, float duration,
                         RotateMode mode = RotateMode::Fast);
 // Local scale.

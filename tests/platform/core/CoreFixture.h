@@ -17,7 +17,7 @@ inline std::vector<std::string>& journal() {
 class Recorder : public Component {
   TL_COMPONENT(Recorder)
 
-public:
+ public:
   // Set before adding, so that Awake already journals under the right tag.
   static inline std::string nextTag = "r";
   std::string tag = nextTag;

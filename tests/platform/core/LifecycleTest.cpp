@@ -20,8 +20,8 @@ TEST(Lifecycle, NewObjectAwakesAndEnablesAtOnceAndStartsBeforeItsFirstStep) {
   EXPECT_EQ(hooksOf("a"), (Strings{"Awake", "OnEnable"}));
   t.frames(1);
   // Frame 0 at t = 0 holds one fixed step.
-  EXPECT_EQ(hooksOf("a"), (Strings{"Awake", "OnEnable", "Start", "FixedUpdate", "Update",
-                                   "LateUpdate"}));
+  EXPECT_EQ(hooksOf("a"),
+            (Strings{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}));
   EXPECT_EQ(r.fixedCount, 1);
 }
 
@@ -30,7 +30,7 @@ TEST(Lifecycle, NewObjectAwakesAndEnablesAtOnceAndStartsBeforeItsFirstStep) {
 class Spawner : public Component {
   TL_COMPONENT(Spawner)
 
-public:
+ public:
   bool spawned = false;
   void Update() override {
     if (spawned) return;
@@ -52,8 +52,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsInTheNextFrame) {
   EXPECT_EQ(hooksOf("late"), (Strings{"Awake", "OnEnable"}));
   journal().clear();
   t.frames(2);  // frame 1 has no fixed step at 60 fps; frame 2 has one
-  EXPECT_EQ(hooksOf("late"), (Strings{"Start", "Update", "LateUpdate", "FixedUpdate", "Update",
-                                      "LateUpdate"}));
+  EXPECT_EQ(hooksOf("late"),
+            (Strings{"Start", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"}));
 }
 
 TEST(Lifecycle, SceneLoadCreatesAndEnablesEverythingBeforeAnyStart) {
@@ -230,7 +230,7 @@ TEST(Instantiate, CopiesActivityAndStepsTheCopy) {
 class Counter : public Component {
   TL_COMPONENT(Counter)
 
-public:
+ public:
   std::vector<std::string> log;
   Routine count(std::string name, int n) {
     for (int i = 0; i < n; ++i) {

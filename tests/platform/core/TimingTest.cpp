@@ -11,7 +11,7 @@ using Strings = std::vector<std::string>;
 class Waiter : public Component {
   TL_COMPONENT(Waiter)
 
-public:
+ public:
   std::vector<std::string> log;
   Routine waitSeconds(double s) {
     log.push_back("begin@" + std::to_string(Time::frameCount()));
@@ -26,7 +26,9 @@ public:
   }
   void Tick() { log.push_back("tick@" + std::to_string(Time::frameCount())); }
 };
-TL_DESCRIBE(Waiter) { d.invokable("Tick", &Waiter::Tick); }
+TL_DESCRIBE(Waiter) {
+  d.invokable("Tick", &Waiter::Tick);
+}
 
 struct TimingTest : ::testing::Test, CoreTest {
   Waiter& w = world.createObject("w").addComponent<Waiter>();
@@ -77,7 +79,7 @@ TEST_F(TimingTest, DelayedCallsOnceRepeatingAndCancel) {
   EXPECT_EQ(w.log, (Strings{"tick@1"}));
   w.log.clear();
   w.InvokeRepeating("Tick", 0.1f, 0.1f);  // at t = 2/60: due 0.133, 0.233, ...
-  frames(15);                              // through frame 16 (t = 0.2667)
+  frames(15);                             // through frame 16 (t = 0.2667)
   EXPECT_EQ(w.log, (Strings{"tick@8", "tick@14"}));
   w.CancelInvoke();
   frames(30);
