@@ -1,63 +1,35 @@
 // The player's crowd end to end: the projects in projects/crowd run a crowd of 4 units
 // through a "+6" gate and then an "x3" gate, once without merging and once with it, and the
 // dump's crowd is what the gate arithmetic and the merge table say.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/E2E.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::quoted;
 using nlohmann::json;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class CrowdE2ETest : public ::testing::Test {
  protected:
-  fs::path projects;
-  fs::path out = fs::temp_directory_path() / ("troopline-crowd-" + std::to_string(::getpid()));
-
-  CrowdE2ETest() {
-    const char* source = std::getenv("TROOPLINE_SOURCE_DIR");
-    projects = fs::path(source ? source : ".") / "tests" / "e2e" / "projects" / "crowd";
-    fs::create_directories(out);
-  }
-  ~CrowdE2ETest() override {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-  }
+  fs::path projects = e2e::testProject("crowd");
+  e2e::TempDir out{"crowd"};
 
   // Runs a project for 8 s of game time and returns its dump.
   json run(const std::string& name) {
     const fs::path dump = out / (name + ".json");
-    const std::string command = quoted(TROOPLINE_EXE) + " run " + quoted(projects / name) +
-                                " --seconds 8 --log raw --dump " + quoted(dump) + " >" +
-                                quoted(out / "stdout.txt") + " 2>" + quoted(out / "stderr.txt") +
-                                " </dev/null";
-    const int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readFile(out / "stderr.txt");
-    return json::parse(readFile(dump), nullptr, false);
+    const e2e::Result r = e2e::runTroopline(
+        "run " + quoted(projects / name) + " --seconds 8 --log raw --dump " + quoted(dump),
+        out.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(e2e::readFile(dump), nullptr, false);
   }
 
   static const json* component(const json& dump, const std::string& id, const std::string& type) {

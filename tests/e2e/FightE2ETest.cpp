@@ -2,38 +2,23 @@
 // that meets an enemy formation of three, then a tower of four, then a boss of three. One
 // melee pair trades one point a side per frame, so every enemy unit and every point of the
 // tower costs exactly one unit; the three left bring the boss down, and that wins.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/E2E.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::quoted;
+using e2e::readFile;
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::string colored(const std::string& text) {
   return "<color=#f00>" + text + "</color>";
@@ -41,34 +26,19 @@ std::string colored(const std::string& text) {
 
 class FightE2ETest : public ::testing::Test {
  protected:
-  fs::path project;
-  fs::path out = fs::temp_directory_path() / ("troopline-fight-" + std::to_string(::getpid()));
+  fs::path project = e2e::testProject("fight");
+  e2e::TempDir out{"fight"};
 
-  FightE2ETest() {
-    const char* source = std::getenv("TROOPLINE_SOURCE_DIR");
-    project = fs::path(source ? source : ".") / "tests" / "e2e" / "projects" / "fight";
-    fs::create_directories(out);
-  }
-  ~FightE2ETest() override {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-  }
-
-  int run(const std::string& extra) {
-    const std::string command = quoted(TROOPLINE_EXE) + " run " + quoted(project) + " " + extra +
-                                " >" + quoted(out / "stdout.txt") + " 2>" +
-                                quoted(out / "stderr.txt") + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  e2e::Result run(const std::string& extra) {
+    return e2e::runTroopline("run " + quoted(project) + " " + extra, out.path());
   }
 };
 
 TEST_F(FightE2ETest, ACrowdBeatsAFormationATowerAndABossAndWins) {
   const fs::path trace = out / "trace.jsonl", dump = out / "dump.json";
-  ASSERT_EQ(
-      run("--seconds 40 --seed 3 --until win --trace " + quoted(trace) + " --dump " + quoted(dump)),
-      0)
-      << readFile(out / "stderr.txt");
+  const e2e::Result r =
+      run("--seconds 40 --seed 3 --until win --trace " + quoted(trace) + " --dump " + quoted(dump));
+  ASSERT_EQ(r.status, 0) << r.err;
 
   // The fight's own lines, in the order the fight made them, and the outcome.
   const Strings watched{"> FIND ENEMY FORMATION",
@@ -79,9 +49,7 @@ TEST_F(FightE2ETest, ACrowdBeatsAFormationATowerAndABossAndWins) {
                         "> GAME MANAGER --> WIN "};
   Strings seen;
   int wins = 0, errors = 0;
-  std::istringstream lines(readFile(trace));
-  for (std::string line; std::getline(lines, line);) {
-    const json e = json::parse(line);
+  for (const json& e : e2e::traceLines(trace)) {
     if (e.contains("event") && e["event"] == "win") ++wins;
     if (!e.contains("log")) continue;
     if (e["log"] != "info") ++errors;

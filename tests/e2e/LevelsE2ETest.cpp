@@ -2,76 +2,46 @@
 // input script wins the first level, then calls LevelManagement.NextLevel three times.
 // Each call reloads the scene, starts the kept game state playing again and shows the
 // next level object; past the last level the last one is shown again.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/E2E.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::quoted;
+using e2e::readFile;
 using nlohmann::json;
 using Strings = std::vector<std::string>;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class LevelsE2ETest : public ::testing::Test {
  protected:
-  fs::path project;
-  fs::path out = fs::temp_directory_path() / ("troopline-levels-" + std::to_string(::getpid()));
+  fs::path project = e2e::testProject("levels");
+  e2e::TempDir out{"levels"};
 
-  LevelsE2ETest() {
-    const char* source = std::getenv("TROOPLINE_SOURCE_DIR");
-    project = fs::path(source ? source : ".") / "tests" / "e2e" / "projects" / "levels";
-    fs::create_directories(out);
-  }
-  ~LevelsE2ETest() override {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-  }
-
-  // Runs the project with its input script; returns the exit status.
-  int run(const std::string& extra) {
-    const std::string command = quoted(TROOPLINE_EXE) + " run " + quoted(project) + " --input " +
-                                quoted(project / "input.json") + " " + extra + " >" +
-                                quoted(out / "stdout.txt") + " 2>" + quoted(out / "stderr.txt") +
-                                " </dev/null";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  // Runs the project with its input script.
+  e2e::Result run(const std::string& extra) {
+    return e2e::runTroopline(
+        "run " + quoted(project) + " --input " + quoted(project / "input.json") + " " + extra,
+        out.path());
   }
 };
 
 TEST_F(LevelsE2ETest, NextLevelReloadsTheSceneAndShowsTheNextLevelUpToTheLast) {
   const fs::path trace = out / "trace.jsonl", dump = out / "dump.json";
-  ASSERT_EQ(run("--seconds 2.5 --trace " + quoted(trace) + " --dump " + quoted(dump)), 0)
-      << readFile(out / "stderr.txt");
+  const e2e::Result r = run("--seconds 2.5 --trace " + quoted(trace) + " --dump " + quoted(dump));
+  ASSERT_EQ(r.status, 0) << r.err;
 
   // The level line of every load, each followed by the load's scene event; the win in
   // between.
   Strings events;
-  std::istringstream lines(readFile(trace));
-  for (std::string line; std::getline(lines, line);) {
-    const json e = json::parse(line);
+  for (const json& e : e2e::traceLines(trace)) {
     if (e.contains("log"))
       events.push_back(e["log"].get<std::string>() + " " + e["text"].get<std::string>());
     else if (e["event"] == "scene")
