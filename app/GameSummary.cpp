@@ -8,11 +8,19 @@
 
 namespace {
 // Looked up without the singletons' own Instance(), which would log an error line for a
-// project that has no such object.
+// project that has no such object. After a reload the kept instance is the live one and
+// the new scene's copy lies unused beside it.
 template <class T>
 T* soleInstance() {
   auto found = tl::FindObjectsOfType<T>();
-  return found.size() == 1 ? found.front() : nullptr;
+  if (found.size() == 1) return found.front();
+  T* kept = nullptr;
+  for (T* t : found)
+    if (t->gameObject().kept()) {
+      if (kept) return nullptr;
+      kept = t;
+    }
+  return kept;
 }
 
 std::string levelText() {

@@ -166,6 +166,8 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static std::string componentTypeName() {
     if constexpr (requires { T::staticType(); })
       return T::staticType().name;
+    else if constexpr (requires { T::kBaseTypeName; })
+      return T::kBaseTypeName;  // an abstract base such as Renderer or Collider
     else
       return "Component";
   }

@@ -187,14 +187,14 @@ void Runner::run() {
 void Runner::onOutcome(const std::string& outcome) {
   if (trace_) trace_->event(time(), frame_, outcome);
   if (outcome == options_.until) untilFired_ = true;
+  // One record per outcome and level, so a win in level 2 is not folded into level 1's.
+  const std::string level = levelProvider_ ? levelProvider_() : std::string();
   for (OutcomeRecord& r : outcomes_)
-    if (r.outcome == outcome) {
+    if (r.outcome == outcome && r.level == level) {
       ++r.count;
       return;
     }
-  OutcomeRecord r{outcome, time(), frame_, 1, ""};
-  if (levelProvider_) r.level = levelProvider_();
-  outcomes_.push_back(std::move(r));
+  outcomes_.push_back(OutcomeRecord{outcome, time(), frame_, 1, level});
 }
 
 void Runner::onSceneLoaded(int index) {

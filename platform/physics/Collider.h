@@ -21,6 +21,7 @@ class Rigidbody;
 
 class Collider : public Component {
  public:
+  static constexpr const char* kBaseTypeName = "Collider";
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
   Vector3 center() const { return center_; }

@@ -19,6 +19,7 @@ enum class MeshShape : std::int32_t { Box = 0, Sphere = 1, Capsule = 2, Cylinder
 
 class Renderer : public Component {
  public:
+  static constexpr const char* kBaseTypeName = "Renderer";
   Renderer() = default;
   // A copy shares the original's material; its own copy, if wanted, is made on demand.
   Renderer(const Renderer& other);

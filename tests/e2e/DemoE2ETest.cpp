@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using ::testing::HasSubstr;
+using ::testing::ContainsRegex;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -119,8 +119,9 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
   EXPECT_LT(firstWin, 19 * 60 - 60);
   EXPECT_EQ(reload, 19 * 60);
 
-  EXPECT_THAT(readFile(out / "stdout.txt"), HasSubstr("outcome: win (first at "));
-  EXPECT_THAT(readFile(out / "stdout.txt"), HasSubstr(", level 1"));
+  // The summary names the level the first win came in.
+  EXPECT_THAT(readFile(out / "stdout.txt"),
+              ContainsRegex("outcome: win \\(first at [0-9.]+ s, frame [0-9]+, level 1[;)]"));
 }
 
 // The last level, reached by two NextLevel calls at the start: the crowd takes the better
