@@ -3,39 +3,23 @@
 // whatever the seed. Checked on the trace's outcome and scene events and the level lines
 // LevelManagement writes on every load ("<shown level index> <level count>"), so the
 // test follows the game's story rather than a frozen recording of one run.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "E2E.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::quoted;
+using e2e::readFile;
 using nlohmann::json;
 using ::testing::ContainsRegex;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 const std::string kLevelOneLine = "<color=#f00>0 3</color>";
 const std::string kLevelTwoLine = "<color=#f00>1 3</color>";
@@ -43,29 +27,17 @@ const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED
 
 class DemoE2ETest : public ::testing::TestWithParam<int> {
  protected:
-  fs::path demo;
-  fs::path out = fs::temp_directory_path() / ("troopline-demo-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(GetParam()));
-
-  DemoE2ETest() {
-    const char* source = std::getenv("TROOPLINE_SOURCE_DIR");
-    demo = fs::path(source ? source : ".") / "levels" / "demo";
-    fs::create_directories(out);
-  }
-  ~DemoE2ETest() override {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-  }
+  fs::path demo = e2e::sourceDir() / "levels" / "demo";
+  e2e::TempDir scratch{"demo-" + std::to_string(GetParam())};
+  const fs::path& out = scratch.path();
 
   // Plays the demo with an input script (60 s unless `extra` says otherwise); returns the
   // exit status.
   int run(const fs::path& input, const std::string& extra) {
-    const std::string command = quoted(TROOPLINE_EXE) + " run " + quoted(demo) + " --input " +
-                                quoted(input) + " --seed " + std::to_string(GetParam()) +
-                                " --log plain " + extra + " >" + quoted(out / "stdout.txt") +
-                                " 2>" + quoted(out / "stderr.txt") + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return e2e::runTroopline("run " + quoted(demo) + " --input " + quoted(input) + " --seed " +
+                                 std::to_string(GetParam()) + " --log plain " + extra,
+                             out)
+        .status;
   }
 };
 
