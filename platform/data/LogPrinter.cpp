@@ -23,12 +23,12 @@ int hexDigit(char c) {
 }
 
 // "#f00", "#f00f", "#ff0000", "#ff0000ff" or one of the common colour names.
-std::optional<Rgb> parseColor(std::string_view spec) {
-  if (spec.size() >= 2 && (spec.front() == '"' || spec.front() == '\'') &&
-      spec.back() == spec.front())
-    spec = spec.substr(1, spec.size() - 2);
-  if (!spec.empty() && spec.front() == '#') {
-    std::string_view hex = spec.substr(1);
+std::optional<Rgb> parseColor(std::string_view code) {
+  if (code.size() >= 2 && (code.front() == '"' || code.front() == '\'') &&
+      code.back() == code.front())
+    code = code.substr(1, code.size() - 2);
+  if (!code.empty() && code.front() == '#') {
+    std::string_view hex = code.substr(1);
     std::vector<int> d;
     for (char c : hex) {
       const int v = hexDigit(c);
@@ -57,7 +57,7 @@ std::optional<Rgb> parseColor(std::string_view spec) {
       {"brown", {165, 42, 42}},
   }};
   for (auto& [name, rgb] : names)
-    if (spec == name) return rgb;
+    if (code == name) return rgb;
   return std::nullopt;
 }
 
