@@ -77,6 +77,9 @@ struct BatchClaim {
 tl::Routine UnitMerge::StartMergeAnimation(std::vector<tl::Ref<UnitLevel>> batch, int levelIndex,
                                            int count) {
   const BatchClaim claim(_merging, batch);
+  // The crowd the batch came from. A scene load during the batch takes that crowd and the
+  // batch's units with it; the next scene's crowd must not receive their merged units.
+  const tl::Ref<UnitFormation> owner(formation());
   for (const tl::Ref<UnitLevel>& unit : batch) {
     UnitLevel* level = unit.get();
     if (!level) continue;
@@ -89,7 +92,7 @@ tl::Routine UnitMerge::StartMergeAnimation(std::vector<tl::Ref<UnitLevel>> batch
   for (const tl::Ref<UnitLevel>& unit : batch)
     if (UnitLevel* level = unit.get()) tl::Destroy(level->gameObject());
   if (tl::ParticleSystem* dust = _dustEffect.get()) dust->Play();
-  UnitFormation* crowd = formation();
+  UnitFormation* crowd = owner.get();
   UnitLevelList* table = UnitLevelList::Instance();
   if (crowd && table && levelIndex < static_cast<int>(table->unitLevelStructs.size()))
     crowd->Spawn(table->unitLevelStructs[static_cast<std::size_t>(levelIndex)].unitTemplate, count);

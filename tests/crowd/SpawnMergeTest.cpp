@@ -216,5 +216,31 @@ TEST_F(CrowdSpawnMerge, AKeptMergerFeedsTheCrowdOfTheSceneLoadedAfterIt) {
   EXPECT_EQ(countLevel(*current, 1), 1);
 }
 
+TEST_F(CrowdSpawnMerge, ABatchCutShortByASceneLoadGivesTheNextCrowdNothing) {
+  // The kept merger's batch belonged to the old scene's crowd; its units went with it.
+  tl::GameObject& tpl0 = unitTemplate(0, 1, "Unit0");
+  tl::GameObject& tpl1 = unitTemplate(1, 2, "Unit1");
+  world.setScenes({{"level", [&](tl::World& w) {
+                      auto& f = w.createObject("UnitFormation").addComponent<UnitFormation>();
+                      f._unitTemplate.object = &tpl0;
+                      auto& list = w.createObject("UnitLevelList").addComponent<UnitLevelList>();
+                      list.unitLevelStructs = {{0, 0, {&tpl1}, 3}};
+                      w.createObject("UnitMerge").addComponent<UnitMerge>()._unitFormation = &f;
+                    }}});
+  world.loadSceneNow(0);
+  ASSERT_NE(UnitMerge::Instance(), nullptr);
+  frames(1);
+  UnitFormation* old = UnitFormation::Instance();
+  ASSERT_NE(old, nullptr);
+  addUnits(*old, tpl0, 3);
+  old->SendToMerge();
+  frames(5);  // the batch is still being drawn in
+  world.loadSceneNow(0);
+  frames(60);
+  UnitFormation* current = UnitFormation::Instance();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->UnitCount(), 0);
+}
+
 }  // namespace
 }  // namespace crowd_test
