@@ -54,7 +54,9 @@ tl::Routine UnitMeleeAttacker::Attacking() {
     UnitHp* boss = capturedBoss.get();
     if (!boss) {
       if (UnitAnimation* animation = unitAnimation.get()) animation->StartAnimation(0);
-    } else if (const UnitHp* own = unitHp.get()) {
+    } else if (const UnitHp* own = unitHp.get(); own && own->currentHpCount > 0) {
+      // A unit struck down earlier in this frame is still there until the frame ends; its
+      // count of 0 or less must not heal the boss.
       boss->ReduceHp(own->currentHpCount);
     }
   }

@@ -74,6 +74,23 @@ TEST_F(BossTest, AContactStartsTheCycleOfSwingHitAndReload) {
   }
 }
 
+TEST_F(BossTest, AHitLaterThanTheNextSwingStillLandsOnItsOwnTimer) {
+  Boss& boss = makeBoss();
+  boss._killDelay = 2;  // longer than the reload and the next swing together (1.5 s)
+  UnitHp& unit = unitAt("unit", 20, {1, 0, 0});
+  frames(1);
+  const double t0 = world.time();
+  boss.OnCollisionEnter(contactWith(unit.gameObject()));
+  // Swings at 1, 2.5 and 4; their hits at 3, 4.5 and 6.
+  runUntil(t0 + 2.9);
+  EXPECT_EQ(unit.currentHpCount, 20);
+  EXPECT_EQ(bossAnimation(boss), 1);  // the second swing began before the first hit
+  runUntil(t0 + 3.1);
+  EXPECT_EQ(unit.currentHpCount, 17);
+  runUntil(t0 + 4.6);
+  EXPECT_EQ(unit.currentHpCount, 14);
+}
+
 TEST_F(BossTest, UnitsOutOfReachAtTheReloadStopTheCycleForGood) {
   Boss& boss = makeBoss();
   UnitHp& tough = unitAt("tough", 20, {1, 0, 0});

@@ -134,5 +134,20 @@ TEST_F(UnitMeleeAttackerTest, TheSwingsEndWithTheBossAndTheUnitIsFreeAgain) {
   EXPECT_EQ(lines("> ATTACK BOSS"), 2);
 }
 
+TEST_F(UnitMeleeAttackerTest, AUnitStruckDownInTheFrameOfItsSwingDoesNotHealTheBoss) {
+  UnitMeleeAttacker& melee = attacker("unit", 2, 1.0f);
+  UnitHp& boss = opponent("boss", 100, UnitType::Type::Boss);
+  frames(1);
+  melee.OnCollisionEnter(contactWith(boss.gameObject()));
+  tl::Ref<UnitHp> unit(melee.unitHp);
+  runUntil(world.time() + 1.0);  // the coming frame is the one of the first swing
+  // Struck down just before that frame: the unit is left at -1 and is only removed at
+  // the end of the frame, after its swing.
+  melee.unitHp->ReduceHp(3);
+  frames(1);
+  EXPECT_FALSE(unit);
+  EXPECT_EQ(boss.currentHpCount, 100);
+}
+
 }  // namespace
 }  // namespace fight_test
