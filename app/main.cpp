@@ -96,7 +96,11 @@ int runMain(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "error: %s\nRun with --help for more information.\n", e.what());
+    // One problem, one line: scripts that read standard error count lines as problems.
+    std::string what = e.what();
+    for (char& c : what)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "error: %s (see troopline --help)\n", what.c_str());
     return 2;
   }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,6 +152,8 @@ TEST_F(TrooplineTest, BadArgumentsExitTwoWithAMessage) {
     const Result r = troopline("run " + quoted(p) + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_THAT(r.err, HasSubstr("error: ")) << args;
+    // One problem, one line.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
   }
   EXPECT_EQ(troopline("").status, 2);
   EXPECT_EQ(troopline("launch").status, 2);

@@ -135,6 +135,10 @@ std::vector<BrokenCase> brokenCases() {
       sceneCase("TemplateContainsItself", R"([])",
                 R"(template "Loop" contains itself: Loop -> Loop)",
                 R"({"Loop": {"children": [{"children": [{"template": "Loop"}]}]}})"),
+      // Escaped, so that the error stays on one line.
+      sceneCase("TemplateCycleNameWithLineBreak", R"([])",
+                R"(template "L\nL" contains itself: L\nL -> L\nL)",
+                R"({"L\nL": {"template": "L\nL"}})"),
       projectCase("NoScenes", "{}", R"(error: project.json: missing "scenes")"),
       projectCase("UnknownProjectKey", R"({"scenes": [{}], "scene": []})",
                   R"(unknown key "scene" of a project)"),

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"over\" must not be negative"},
         BadScript{R"({"actions": [{"at": 1, "slider": "s", "to": 1, "ovr": 1}]})",
                   "unknown key \"ovr\""},
+        // A line break in a key is escaped: each problem keeps to one line.
+        BadScript{R"({"actions": [{"at": 1, "click": "b", "o\nk": 1}]})", "unknown key \"o\\nk\""},
         BadScript{R"({"actions": [{"at": 1, "key": "Escape", "hold": -1}]})",
                   "\"hold\" must not be negative"},
         BadScript{R"({"actions": [{"at": 1, "call": "NextLevel"}]})", "\"call\" must be an object"},
