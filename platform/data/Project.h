@@ -41,7 +41,8 @@ struct ProjectSettings {
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 0.3333f;
   Vector3 gravity{0, -9.81f, 0};
-  std::vector<std::pair<int, int>> ignoredLayerPairs;  // layers 0..31, each pair as written
+  // Layers 0..31, each pair as written; a project that names the list replaces these.
+  std::vector<std::pair<int, int>> ignoredLayerPairs{{9, 9}, {7, 13}};
 };
 
 class Project {

@@ -124,6 +124,7 @@ void Loader::settings(const json& j) {
           error(projectFile_, place + " ignore", "expected a list of layer pairs [[a, b], ...]");
           continue;
         }
+        s.ignoredLayerPairs.clear();  // the list written replaces the default one
         for (std::size_t i = 0; i < lv.size(); ++i) {
           const json& pair = lv[i];
           auto isLayer = [](const json& l) {

@@ -245,5 +245,28 @@ TEST(Loader, SettingsAndSceneListAreInstalled) {
   EXPECT_EQ(s.loaded.project->findById(s.world, "x"), nullptr);
 }
 
+TEST(Loader, LayerCollisionsDefaultToTheContractsPairsAndAWrittenListReplacesThem) {
+  struct Case {
+    const char* settings;
+    std::vector<std::pair<int, int>> ignored;
+  };
+  const std::vector<Case> cases{
+      {"{}", {{9, 9}, {7, 13}}},
+      {R"({"layerCollisions": {"ignore": []}})", {}},
+      {R"({"layerCollisions": {"ignore": [[1, 2]]}})", {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    Installed s;
+    s.load(json::parse(std::string(R"({"settings": )") + c.settings +
+                       R"(, "scenes": [{"name": "A", "objects": []}]})"));
+    ASSERT_TRUE(s.loaded.project) << c.settings;
+    EXPECT_EQ(s.loaded.project->settings().ignoredLayerPairs, c.ignored) << c.settings;
+    PhysicsSystem* physics = s.world.findSystem<PhysicsSystem>();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->layersCollide(9, 9), c.ignored.empty() || c.ignored.front().first != 9)
+        << c.settings;
+  }
+}
+
 }  // namespace
 }  // namespace tl::test
