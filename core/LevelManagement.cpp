@@ -1,6 +1,7 @@
 #include "core/LevelManagement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "core/GameManager.h"
@@ -21,12 +22,17 @@ void LevelManagement::Awake() {
   game->CAN_INTERACT = true;
   game->GAME_ENDED = false;
   const int count = static_cast<int>(_levels.size());
-  Log::_(std::to_string(game->Level - 1) + " " + std::to_string(count), "f00");
+  // Level is level data and may be any 32-bit value: the index is worked out wide, and
+  // the line shows it as the game's 32-bit arithmetic wraps it.
+  const std::int64_t index = static_cast<std::int64_t>(game->Level) - 1;
+  Log::_(std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(index))) + " " +
+             std::to_string(count),
+         "f00");
   if (count == 0) return;
   // A level number outside the list is a level-data error that the line above already
   // shows; the nearest level is played rather than none.
-  const int index = std::clamp(game->Level - 1, 0, count - 1);
-  if (tl::GameObject* level = _levels[static_cast<std::size_t>(index)].get())
+  const std::int64_t shown = std::clamp<std::int64_t>(index, 0, count - 1);
+  if (tl::GameObject* level = _levels[static_cast<std::size_t>(shown)].get())
     level->setActive(true);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeDesc.h"
 #include "platform/core/World.h"
 #include "platform/data/ProjectFiles.h"
 #include "platform/ui/Button.h"
@@ -88,8 +89,9 @@ class Checker {
     }
   }
 
-  // The shape of an event-list entry; whether its target and method exist is only known
-  // in the scene that is loaded when it runs.
+  // The shape of an event-list entry. Whether its target object exists is only known in
+  // the scene that is loaded when it runs; a named component type and its operation are
+  // checked here, as event lists in level data are.
   void callEntry(const json& call, const std::string& place) {
     if (!call.is_object()) {
       error(place, "\"call\" must be an object with \"target\" and \"method\"");
@@ -116,6 +118,34 @@ class Checker {
       error(place, "\"call\" needs \"method\": a non-empty string");
     auto args = call.find("args");
     if (args != call.end() && !args->is_array()) error(place, "\"call\" \"args\" must be a list");
+    if (target != call.end() && target->is_object() && method != call.end() && method->is_string())
+      checkOperation(*target, method->get<std::string>(),
+                     args != call.end() && args->is_array() ? static_cast<int>(args->size()) : -1,
+                     place);
+  }
+
+  void checkOperation(const json& target, const std::string& method, int argCount,
+                      const std::string& place) {
+    auto component = target.find("component");
+    if (component == target.end() || !component->is_string()) return;
+    const std::string& typeName = component->get_ref<const std::string&>();
+    const TypeDesc* type = TypeRegistry::instance().find(typeName);
+    if (!type) {
+      error(place, fmt::format("\"call\": unknown component type \"{}\"", typeName));
+      return;
+    }
+    const auto ops = type->operationsNamed(method);
+    if (ops.empty()) {
+      error(place, fmt::format("\"call\": {} has no operation \"{}\"", typeName, method));
+      return;
+    }
+    const int wanted = argCount < 0 ? 0 : argCount;
+    const bool fits = std::any_of(ops.begin(), ops.end(), [&](const OperationDesc* op) {
+      return static_cast<int>(op->args.size()) == wanted;
+    });
+    if (!fits)
+      error(place, fmt::format("\"call\": {}.{} takes no form with {} argument{}", typeName, method,
+                               wanted, wanted == 1 ? "" : "s"));
   }
 
  private:

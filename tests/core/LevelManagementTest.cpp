@@ -1,5 +1,7 @@
 #include "core/LevelManagement.h"
 
+#include <climits>
+
 #include "GameCoreFixture.h"
 #include "core/GameManager.h"
 #include "core/SceneLoader.h"
@@ -95,8 +97,10 @@ TEST_F(LevelManagementTest, LevelOutsideTheListShowsTheNearestLevel) {
     const char* line;
     const char* shows;
   };
-  for (const Case& c : {Case{5, "<color=#f00>4 3</color>", "Level3"},
-                        Case{0, "<color=#f00>-1 3</color>", "Level1"}}) {
+  for (const Case& c :
+       {Case{5, "<color=#f00>4 3</color>", "Level3"}, Case{0, "<color=#f00>-1 3</color>", "Level1"},
+        // The line wraps as 32-bit arithmetic; the level shown is still the nearest.
+        Case{INT_MIN, "<color=#f00>2147483647 3</color>", "Level1"}}) {
     log.clear();
     startLevel = c.level;
     world.loadSceneNow(1);  // drop the kept game state of the previous case

@@ -76,7 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "needs \"method\""},
         BadScript{
             R"({"actions": [{"at": 1, "call": {"target": {"ref": "x"}, "method": "M", "args": 3}}]})",
-            "\"args\" must be a list"}));
+            "\"args\" must be a list"},
+        // A named component type and its operation are known before the run starts.
+        BadScript{
+            R"({"actions": [{"at": 1, "call": {"target": {"ref": "x", "component": "Nope"}, "method": "M"}}]})",
+            "unknown component type \"Nope\""},
+        BadScript{
+            R"({"actions": [{"at": 1, "call": {"target": {"ref": "s", "component": "Slider"}, "method": "Explode"}}]})",
+            "Slider has no operation \"Explode\""},
+        BadScript{
+            R"({"actions": [{"at": 1, "call": {"target": {"ref": "s", "component": "Slider"}, "method": "SetValue", "args": [1, 2]}}]})",
+            "Slider.SetValue takes no form with 2 arguments"}));
 
 TEST(InputScriptTest, ReportsEveryProblemNotJustTheFirst) {
   const auto errors = problems(R"({"actions": [{"at": -1, "click": "b"}, {"at": 1, "slider": "s"},
@@ -94,8 +104,8 @@ TEST(InputScriptTest, ReadsEveryKindOfAction) {
       {"at": 1.0, "release": "slider"},
       {"at": 2, "click": "nextButton"},
       {"at": 3.0, "key": "Escape", "hold": 0.1},
-      {"at": 4.0, "call": {"target": {"ref": "levels", "component": "LevelManagement"},
-                           "method": "NextLevel"}}]})"),
+      {"at": 4.0, "call": {"target": {"ref": "nextButton", "component": "Button"},
+                           "method": "Click"}}]})"),
                                    "input.json", errors);
   ASSERT_TRUE(script) << ::testing::PrintToString(errors.empty() ? "" : errors[0].text());
   ASSERT_EQ(script->actions.size(), 5u);
@@ -111,7 +121,7 @@ TEST(InputScriptTest, ReadsEveryKindOfAction) {
   EXPECT_EQ(a[3].target, "Escape");
   EXPECT_DOUBLE_EQ(a[3].hold, 0.1);
   EXPECT_EQ(a[4].kind, InputAction::Kind::Call);
-  EXPECT_EQ((*a[4].call)["method"], "NextLevel");
+  EXPECT_EQ((*a[4].call)["method"], "Click");
 }
 
 TEST(InputScriptTest, FileThatIsMissingOrNotJsonIsAnError) {
