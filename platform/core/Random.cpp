@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace tl {
 
 namespace {
@@ -55,7 +57,9 @@ float Random::value() {
 }
 
 float Random::range(float a, float b) {
-  return a + (b - a) * value();
+  // Rounding in a + (b - a) can land just past b when value() is 1.
+  const float v = a + (b - a) * value();
+  return std::clamp(v, std::min(a, b), std::max(a, b));
 }
 
 int Random::range(int a, int b) {

@@ -14,6 +14,11 @@ World*& currentWorld() {
 }
 // Delays arrive as floats; a microsecond of slack keeps "due at 0.1 s" due at frame 6 of 60 fps.
 constexpr double kTimeEpsilon = 1e-6;
+// A wait that is not a positive number (NaN included) is no wait: a NaN key would break
+// the ordering of the schedule.
+double waitOf(double seconds) {
+  return seconds > 0 ? seconds : 0.0;
+}
 }  // namespace
 
 World::World() : previousCurrent_(currentWorld()) {
@@ -279,16 +284,21 @@ void World::tearDownObject(GameObject& object) {
   for (Transform* child : children) tearDownObject(child->gameObject());
   {
     ProfileScope scope(*this, ProfileCategory::Components);
-    for (auto& c : object.components_) {
+    // By index: a callback may add components to the object it is leaving.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+      Component* c = object.components_[i].get();
       if (c->enableCalled_) {
         c->enableCalled_ = false;
         if (c->type().hooks & hook::OnDisable) c->OnDisable();
       }
     }
-    for (auto& c : object.components_)
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+      Component* c = object.components_[i].get();
       if (c->awoken_ && (c->type().hooks & hook::OnDestroy)) c->OnDestroy();
+    }
   }
-  for (auto& c : object.components_) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
     c->StopAllCoroutines();
     cancelInvokes(*c, nullptr);
     for (auto& [type, sys] : systems_) sys->componentDestroyed(*c);
@@ -349,8 +359,8 @@ void World::processDestruction() {
         destroyNow(*g);
       else if (auto* c = dynamic_cast<Component*>(o))
         destroyComponentNow(*c);
-      else
-        delete o;  // assets are owned by whoever made them; nothing else reaches here
+      // Anything else is an asset (a material) owned by its store for the whole run; it
+      // stays marked as destroyed and its owner frees it.
     }
   }
   compactSchedules();
@@ -391,6 +401,12 @@ void World::loadScene(int buildIndex) {
 }
 
 void World::loadSceneNow(int buildIndex) {
+  // Inside a frame the step loops are still walking the objects a load would free: the
+  // load waits for the end of the frame.
+  if (inFrame_) {
+    requestedScene_ = buildIndex;
+    return;
+  }
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
     Debug::logError("Scene with build index " + std::to_string(buildIndex) +
                     " couldn't be loaded: it is not in the scene list.");
@@ -466,12 +482,12 @@ void World::runFrame(double deltaTime) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->lateStep(deltaTime_);
   runEndOfFrame();
   processDestruction();
+  inFrame_ = false;
   if (requestedScene_ >= 0) {
     const int index = requestedScene_;
     requestedScene_ = -1;
     loadSceneNow(index);
   }
-  inFrame_ = false;
   ++frameCount_;
   time_ += dt;
   if (profile_.enabled) {
@@ -508,9 +524,9 @@ void World::scheduleInvoke(Component& owner, const InvokableDesc& method, double
   t.owner = &owner;
   t.ownerHandle = owner.handle();
   t.method = &method;
-  t.period = period < 0 ? -1 : std::max(period, 1e-4);
+  t.period = period >= 0 ? std::max(period, 1e-4) : -1;
   t.frame = frameCount_;
-  timed_.emplace(TimedKey{time() + std::max(delay, 0.0), ++timedSeq_}, std::move(t));
+  timed_.emplace(TimedKey{time() + waitOf(delay), ++timedSeq_}, std::move(t));
 }
 
 void World::cancelInvokes(const Component& owner, const InvokableDesc* method) {
@@ -534,7 +550,7 @@ void World::schedule(std::shared_ptr<RoutineState> routine, WaitKind kind, doubl
   Timed t;
   t.routine = std::move(routine);
   t.frame = frameCount_;
-  const double due = kind == WaitKind::Seconds ? time() + std::max(seconds, 0.0) : time();
+  const double due = kind == WaitKind::Seconds ? time() + waitOf(seconds) : time();
   timed_.emplace(TimedKey{due, ++timedSeq_}, std::move(t));
 }
 
@@ -546,11 +562,14 @@ void World::resume(const std::shared_ptr<RoutineState>& routine) {
     routine->handle.resume();
     routine->running = false;
   }
-  if (routine->stopped || routine->handle.done()) {
-    Component* owner = routine->owner;
+  // A stopped routine has already left its owner's list, and the owner may be gone (the
+  // routine can load a scene at once); only one that ran to its end still has to leave.
+  if (routine->stopped) {
+    routine->destroyFrame();
+  } else if (routine->handle.done()) {
     routine->stopped = true;
     routine->destroyFrame();
-    if (owner && Object::resolve(owner->handle()) == owner) std::erase(owner->routines_, routine);
+    if (Component* owner = routine->owner) std::erase(owner->routines_, routine);
   }
 }
 
