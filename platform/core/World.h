@@ -107,6 +107,7 @@ class World {
   GameObject& instantiateTemplate(const GameObject& original, Transform* parent = nullptr);
   // Deferred to the end of the frame (or the delay); destroying twice is harmless.
   void destroy(Object& target, float delay = 0);
+  // Keeps the object's root, and with it everything under that root, across scene loads.
   void dontDestroyOnLoad(GameObject& object);
 
   // Components of type T on active objects, in creation order (disabled ones included).
