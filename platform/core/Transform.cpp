@@ -4,6 +4,7 @@
 
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace tl {
 
@@ -114,6 +115,12 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   ++version_;
   gameObject().refreshActiveInHierarchy();
+  // A child taken out from under a parent that is being destroyed was marked with it;
+  // it now has to be freed on its own.
+  GameObject& self = gameObject();
+  if (self.destroyRequested() && (!parent_ || !parent_->gameObject().destroyRequested()) &&
+      !self.isTemplate())
+    self.world().pendingDestroy_.push_back(&self);
 }
 
 Transform* Transform::find(std::string_view childName) const {

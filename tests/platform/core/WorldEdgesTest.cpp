@@ -250,5 +250,17 @@ TEST(Scenes, AnImmediateLoadFromInsideAStepWaitsForTheEndOfTheFrame) {
   EXPECT_TRUE(t.world.findObjectsOfType<EagerLoader>().empty());
 }
 
+TEST(Destruction, AChildTakenOutFromUnderADestroyedParentIsFreedToo) {
+  CoreTest t;
+  auto& parent = t.world.createObject("p");
+  auto& child = t.world.createObject("c", &parent.transform());
+  Ref<GameObject> childRef(child);
+  Destroy(parent);
+  child.transform().setParent(nullptr);
+  t.frames(1);
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(t.world.objects().empty());
+}
+
 }  // namespace
 }  // namespace tl::test
