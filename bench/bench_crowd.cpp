@@ -23,30 +23,13 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "tests/crowd/CrowdUnit.h"
 
 namespace {
 
 // One frame at 50 fps holds exactly one physics step of 0.02 s.
 constexpr double kFrame = 0.02;
 constexpr float kSpacing = 0.6f;
-
-tl::GameObject& unitTemplate(tl::World& world) {
-  tl::GameObject& unit = world.createTemplate("Unit");
-  unit.setLayer(9);
-  auto& body = unit.addComponent<tl::Rigidbody>();
-  body.useGravity_ = false;
-  body.constraintList_ = {tl::RigidbodyConstraints::FreezePositionY,
-                          tl::RigidbodyConstraints::FreezeRotation};
-  auto& capsule = unit.addComponent<tl::CapsuleCollider>();
-  capsule.radius_ = 0.25f;
-  capsule.height_ = 1;
-  capsule.center_ = {0, 0.5f, 0};
-  unit.addComponent<UnitHp>().hpCount = 1;
-  auto& animator = unit.addComponent<tl::Animator>();
-  unit.addComponent<UnitAnimation>()._animator = &animator;
-  unit.addComponent<UnitLevel>();
-  return unit;
-}
 
 // A square grid of n positions around the origin.
 tl::Vector3 gridPosition(int i, int n) {
@@ -80,7 +63,7 @@ void BM_CrowdStep(benchmark::State& state) {
   auto& slider = world.createObject("Slider").addComponent<tl::Slider>();
   auto& countLabel = world.createObject("Count").addComponent<tl::Text>();
   auto& hpLabel = world.createObject("Hp").addComponent<tl::Text>();
-  const tl::GameObject& tpl = unitTemplate(world);
+  const tl::GameObject& tpl = makeUnitTemplate(world);
   TimedFormation* crowd = nullptr;
   {
     tl::World::CreationBatch batch(world);
@@ -127,7 +110,7 @@ void BM_BarePhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Scene scene;
   tl::World& world = scene.world;
-  const tl::GameObject& tpl = unitTemplate(world);
+  const tl::GameObject& tpl = makeUnitTemplate(world);
   tl::Transform& parent = world.createObject("Bodies").transform();
   std::vector<tl::Rigidbody*> bodies;
   for (int i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 // body (no gravity, height and rotation held by constraints), and a formation whose
 // level data is filled in before it wakes, as the loader does.
 #include <gtest/gtest.h>
+#include "tests/crowd/CrowdUnit.h"
 
 #include <functional>
 #include <string>
@@ -44,21 +45,7 @@ struct CrowdTest : ::testing::Test {
   }
 
   tl::GameObject& unitTemplate(int level = 0, int hp = 1, const std::string& name = "Unit") {
-    tl::GameObject& unit = world.createTemplate(name);
-    unit.setLayer(kUnitLayer);
-    auto& body = unit.addComponent<tl::Rigidbody>();
-    body.useGravity_ = false;
-    body.constraintList_ = {tl::RigidbodyConstraints::FreezePositionY,
-                            tl::RigidbodyConstraints::FreezeRotation};
-    auto& capsule = unit.addComponent<tl::CapsuleCollider>();
-    capsule.radius_ = 0.25f;
-    capsule.height_ = 1;
-    capsule.center_ = {0, 0.5f, 0};
-    unit.addComponent<UnitHp>().hpCount = hp;
-    auto& animator = unit.addComponent<tl::Animator>();
-    unit.addComponent<UnitAnimation>()._animator = &animator;
-    unit.addComponent<UnitLevel>().levelIndex = level;
-    return unit;
+    return makeUnitTemplate(world, level, hp, name);
   }
 
   // The formation's fields are set by `setup` before its OnEnable, as level data would be.
