@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
