@@ -30,7 +30,7 @@ void BarrelTrap::OnDisable() {
 }
 
 void BarrelTrap::Activate() {
-  Log::Event(true);
+  Log::Event(this, true);
   const tl::GameObject* barrel = _barrelTemplate.get();
   const tl::Transform* at = _barrelInstantiatePosition.get();
   // A trap missing its barrel or its point creates nothing.
