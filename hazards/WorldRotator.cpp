@@ -41,6 +41,6 @@ void WorldRotator::ToDefaultParent() {
 }
 
 void WorldRotator::TestRotate(float angle) {
-  Log::Event(true);
+  Log::Event(this, true);
   AddRotate(angle, _testPoint);
 }
