@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/ContactTracker.h"
 
 namespace tl {
 
