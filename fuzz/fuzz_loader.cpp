@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
+#include "platform/data/Module.h"
 #include "platform/data/Project.h"
 
 namespace {
@@ -28,6 +29,11 @@ const std::filesystem::path& folder() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tl::registerPlatformModules(tl::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   {

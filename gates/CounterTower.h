@@ -2,6 +2,9 @@
 // CounterTower: an obstacle worn down in melee. Its label follows its hit points; when its
 // object is destroyed it raises onDestroy once, leaves a broken copy in its place and blows
 // the pieces apart.
+#include <functional>
+
+#include "combat/EngageableTarget.h"
 #include "combat/UnitHp.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
@@ -10,7 +13,7 @@
 #include "platform/math/Math.h"
 #include "platform/ui/Text.h"
 
-class CounterTower : public tl::Component {
+class CounterTower : public tl::Component, public EngageableTarget {
   TL_COMPONENT(CounterTower)
  public:
   // Raised once when the tower is destroyed; its listeners are removed right after. The
@@ -24,6 +27,11 @@ class CounterTower : public tl::Component {
   float _destroyPower = 0;
   float _destroyRadius = 0;
   tl::Vector3 _destroyOffset{0, 0, 0};
+
+  // The crowd engages the tower through any collider on it or below it; `onDefeated` is
+  // added to onDestroy.
+  bool engagedThroughChildren() const override { return true; }
+  void Engage(tl::Ref<tl::Transform> attacker, std::function<void()> onDefeated) override;
 
   void FixedUpdate() override;
   void OnDestroy() override;
