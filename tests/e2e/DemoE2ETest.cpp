@@ -1,12 +1,13 @@
 // The bundled demo end to end: levels/demo played with its own input script must win
-// level 1, reload the scene through LevelManagement.NextLevel and play on into level 2,
-// whatever the seed. Checked on the trace's outcome and scene events and the level lines
-// LevelManagement writes on every load ("<shown level index> <level count>"), so the
-// test follows the game's story rather than a frozen recording of one run.
+// each of its three levels, the Win screen's button reloading the scene into the next
+// through LevelManagement.NextLevel, whatever the seed. Checked on the trace's outcome and scene
+// events and the level lines LevelManagement writes on every load ("<shown level index> <level
+// count>"), so the test follows the game's story rather than a frozen recording of one run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ using ::testing::ContainsRegex;
 
 const std::string kLevelOneLine = "<color=#f00>0 3</color>";
 const std::string kLevelTwoLine = "<color=#f00>1 3</color>";
+const std::string kLevelThreeLine = "<color=#f00>2 3</color>";
 const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED</color>";
 // Level 1's bend names the crowd's sensor that set its turn off.
 const std::string kBendTurned = "<color=#f00>FinishSensor</color>";
@@ -43,13 +45,14 @@ class DemoE2ETest : public ::testing::TestWithParam<int> {
   }
 };
 
-TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
-  const fs::path trace = out / "trace.jsonl";
-  ASSERT_EQ(run(demo / "input.json", "--trace " + quoted(trace)), 0)
+TEST_P(DemoE2ETest, PlaysEveryLevelToAWinThroughItsScreens) {
+  const fs::path trace = out / "trace.jsonl", dump = out / "dump.json";
+  ASSERT_EQ(run(demo / "input.json", "--trace " + quoted(trace) + " --dump " + quoted(dump)), 0)
       << readFile(out / "stderr.txt");
 
   // The story in order: level lines, scene loads, outcomes, and the enemy formations that
-  // fell, each with its frame.
+  // fell, each with its frame. Every click of the script must be taken, so the log holds no
+  // warning: a click on a screen that is not shown would be refused with one.
   struct Step {
     std::string what;
     int frame;
@@ -65,7 +68,8 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
       const std::string text = e["text"];
       if (e["log"] != "info") problems.push_back(e["log"].get<std::string>() + ": " + text);
       if (text == kBendTurned) turns.push_back(frame);
-      if (text == kLevelOneLine || text == kLevelTwoLine || text == kFormationDestroyed)
+      if (text == kLevelOneLine || text == kLevelTwoLine || text == kLevelThreeLine ||
+          text == kFormationDestroyed)
         story.push_back({text, frame});
     } else if (e["event"] != "end") {
       story.push_back({e["event"].get<std::string>(), frame});
@@ -76,36 +80,61 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
   std::vector<std::string> order;
   for (const Step& s : story)
     if (order.empty() || order.back() != s.what) order.push_back(s.what);
-  // Level 1 is shown at start; a formation falls and the level is won before anything
-  // reloads; the next load shows level 2, whose first formation falls too. A win in level 2
-  // is welcome but not required.
-  ASSERT_GE(order.size(), 7u) << ::testing::PrintToString(order);
-  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
+  // Each level is shown, fought (a formation falls in levels 1 and 2; the boss ends level
+  // 3) and won before the Win screen's button loads the next.
+  EXPECT_EQ(order,
             (std::vector<std::string>{kLevelOneLine, "scene", kFormationDestroyed, "win",
-                                      kLevelTwoLine, "scene", kFormationDestroyed}));
+                                      kLevelTwoLine, "scene", kFormationDestroyed, "win",
+                                      kLevelThreeLine, "scene", kFormationDestroyed, "win"}));
   for (const Step& s : story) EXPECT_NE(s.what, "lose") << "frame " << s.frame;
 
-  // Level 1 is won well before the scripted NextLevel call at 19 s (frame 1140).
-  int firstWin = -1, reload = -1;
+  // The Win screen's button is clicked at 14.5 s and 32.8 s; each level is won before.
+  std::vector<int> wins, reloads;
   for (const Step& s : story) {
-    if (s.what == "win" && firstWin < 0) firstWin = s.frame;
-    if (s.what == "scene" && s.frame > 0 && reload < 0) reload = s.frame;
+    if (s.what == "win" && (wins.size() == reloads.size())) wins.push_back(s.frame);
+    if (s.what == "scene" && s.frame > 0) reloads.push_back(s.frame);
   }
-  EXPECT_GT(firstWin, 0);
-  EXPECT_LT(firstWin, 19 * 60 - 60);
-  EXPECT_EQ(reload, 19 * 60);
+  ASSERT_EQ(wins.size(), 3u);
+  EXPECT_EQ(reloads, (std::vector<int>{870, 1968}));
+  EXPECT_LT(wins[0], 870 - 20);
+  EXPECT_LT(wins[1], 1968 - 20);
+  EXPECT_LT(wins[2], 60 * 60 - 300);
 
   // The world turns once in level 1, after its last fight and before its win.
   ASSERT_EQ(turns.size(), 1u);
-  EXPECT_LT(turns[0], firstWin);
+  EXPECT_LT(turns[0], wins[0]);
 
-  // The summary names the level the first win came in, and counts the coins of both levels
-  // in the kept wallet: level 1's row of four and the four its bend swings onto the track,
-  // and level 2's row of four.
+  // The summary shows each level's outcome, and counts the coins of the levels in the kept
+  // wallet: level 1's row of four and the four its bend swings onto the track, and level
+  // 2's row of four.
   const std::string summary = readFile(out / "stdout.txt");
-  EXPECT_THAT(summary,
-              ContainsRegex("outcome: win \\(first at [0-9.]+ s, frame [0-9]+, level 1[;)]"));
+  for (const char* level : {"1", "2", "3"})
+    EXPECT_THAT(summary, ContainsRegex(std::string("outcome: win \\(first at [0-9.]+ s, frame "
+                                                   "[0-9]+, level ") +
+                                       level + "[;)]"));
   EXPECT_THAT(summary, ::testing::HasSubstr("\ncoins: 12\n"));
+
+  // At the end the Win screen is shown alone, the camera has followed the crowd to level
+  // 3's boss without ever turning, and the flag at the finish has been raised.
+  const json d = json::parse(readFile(dump));
+  std::map<std::string, const json*> byId;
+  for (const json& o : d["objects"])
+    if (o.contains("id")) byId[o["id"].get<std::string>()] = &o;
+  const auto enabled = [&](const std::string& id, const std::string& type) {
+    for (const json& c : byId.at(id)->at("components"))
+      if (c["component"] == type) return c["enabled"].get<bool>();
+    return false;
+  };
+  for (const char* screen : {"start", "battle", "pause", "win", "lose"}) {
+    const bool shown = std::string(screen) == "win";
+    EXPECT_EQ(enabled(screen, "Canvas"), shown) << screen;
+    EXPECT_EQ(enabled(screen, "UIRaycaster"), shown) << screen;
+  }
+  const json& camera = *byId.at("l3camera");
+  EXPECT_GT(camera["position"][2].get<double>(), 90);
+  EXPECT_NEAR(camera["rotation"][0].get<double>(), 35, 1e-3);
+  EXPECT_NEAR(byId.at("l3finish/flag/cloth")->at("position")[1].get<double>(), 3, 1e-3);
+  EXPECT_NEAR(byId.at("l3finish/flag/sleeve")->at("position")[1].get<double>(), 0, 1e-3);
 }
 
 // The last level, reached by two NextLevel calls at the start: the crowd takes the better
@@ -116,16 +145,17 @@ const char* kBossLevelScript = R"({ "actions": [
                          "method": "NextLevel" } },
   { "at": 0.2, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
                          "method": "NextLevel" } },
+  { "at": 0.4, "click": "playButton" },
   { "at": 0.5, "slider": "slider", "to": 0.17, "over": 0.4 },
   { "at": 1.0, "release": "slider" },
-  { "at": 3.5, "slider": "slider", "to": 0.83, "over": 0.5 },
-  { "at": 4.1, "release": "slider" },
-  { "at": 8.0, "slider": "slider", "to": 0.5, "over": 0.5 },
-  { "at": 8.6, "release": "slider" },
-  { "at": 14.5, "slider": "slider", "to": 0.83, "over": 0.5 },
-  { "at": 15.1, "release": "slider" },
-  { "at": 17.5, "slider": "slider", "to": 0.5, "over": 0.5 },
-  { "at": 18.1, "release": "slider" }
+  { "at": 2.6, "slider": "slider", "to": 0.83, "over": 0.5 },
+  { "at": 3.2, "release": "slider" },
+  { "at": 6.2, "slider": "slider", "to": 0.5, "over": 0.5 },
+  { "at": 6.8, "release": "slider" },
+  { "at": 10.7, "slider": "slider", "to": 0.83, "over": 0.5 },
+  { "at": 11.3, "release": "slider" },
+  { "at": 12.7, "slider": "slider", "to": 0.5, "over": 0.5 },
+  { "at": 13.3, "release": "slider" }
 ] })";
 
 TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
