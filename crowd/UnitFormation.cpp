@@ -30,7 +30,7 @@ TL_DESCRIBE(UnitFormation) {
   d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter);
   d.field("_merging", &UnitFormation::_merging);
   d.runtime("_detectionRadius", &UnitFormation::_detectionRadius);
-  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion);
+  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion).above(0);
   d.runtime("_currentUnitTemplate", &UnitFormation::_currentUnitTemplate);
   d.runtime("currentForwardSpeed", &UnitFormation::currentForwardSpeed);
   d.runtime("_sliderPosition", &UnitFormation::_sliderPosition);

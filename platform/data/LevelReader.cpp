@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <fmt/format.h>
+
 #include "platform/data/KindText.h"
 #include "platform/ui/Animator.h"
 
@@ -83,8 +85,10 @@ bool LevelReader::vector(const json& j, std::size_t n, bool integers, const std:
       return false;
     }
     const double d = e.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > (integers ? 2147483647.0 : FLT_MAX)) {
-      error(place, "number out of range: " + e.dump());
+    if (integers ? !(d >= INT32_MIN && d <= INT32_MAX) : !fitsFloat(d)) {
+      error(place, outOfRange(integers ? fmt::format("integers from {} to {}", INT32_MIN, INT32_MAX)
+                                       : floatRange(),
+                              e));
       return false;
     }
     out[i] = static_cast<float>(d);
@@ -130,19 +134,22 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       return true;
     case Kind::Int: {
       if (!j.is_number_integer()) return wrong("an integer");
-      if (j.is_number_unsigned() && j.get<std::uint64_t>() > 0xFFFFFFFFull)
-        return error(place, "integer out of range: " + j.dump()), false;
-      const std::int64_t v = j.get<std::int64_t>();
-      if (v < INT32_MIN || v > 0xFFFFFFFFll)
-        return error(place, "integer out of range: " + j.dump()), false;
-      out.plain = v;
+      const bool fits =
+          j.is_number_unsigned()
+              ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(kind.intMax)
+              : j.get<std::int64_t>() >= kind.intMin && j.get<std::int64_t>() <= kind.intMax;
+      if (!fits)
+        return error(place,
+                     outOfRange(fmt::format("an integer from {} to {}", kind.intMin, kind.intMax),
+                                j)),
+               false;
+      out.plain = j.get<std::int64_t>();
       return true;
     }
     case Kind::Float: {
       if (!j.is_number()) return wrong("a number");
       const double d = j.get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
-        return error(place, "number out of range: " + j.dump()), false;
+      if (!fitsFloat(d)) return error(place, outOfRange(floatRange(), j)), false;
       out.plain = d;
       return true;
     }
@@ -262,7 +269,7 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
         }
         LevelValue fv;
         fv.fieldName = key;
-        if (value(v, *f->kind, place + "." + key, fv))
+        if (value(v, *f->kind, place + "." + key, fv) && withinLimits(*f, v, place + "." + key))
           out.items.push_back(std::move(fv));
         else
           ok = false;
@@ -448,6 +455,19 @@ bool LevelReader::eventEntry(const json& j, const std::vector<const KindDesc*>& 
     error(place,
           "the arguments fit no overload of " + type.name + "." + method + ": " + signatures);
   return false;
+}
+
+bool LevelReader::withinLimits(const FieldDesc& field, const json& j, const std::string& place) {
+  const FieldLimits& limits = field.limits;
+  if (!limits.any()) return true;
+  if (limits.minCount > 0 && j.is_array() && j.size() < limits.minCount)
+    return error(place, "expected " + limits.text() + ", got " + std::to_string(j.size())), false;
+  if (j.is_number() && !limits.admits(j.get<double>()))
+    return error(place, outOfRange((field.kind->kind == Kind::Int ? "an integer " : "a number ") +
+                                       limits.text(),
+                                   j)),
+           false;
+  return true;
 }
 
 // ---- objects ------------------------------------------------------------------------------
@@ -657,7 +677,8 @@ void LevelReader::fields(const json& j, const TypeDesc& type, const std::string&
     }
     FieldSet fs;
     fs.field = f;
-    if (value(v, *f->kind, place + "." + key, fs.value)) out.push_back(std::move(fs));
+    if (value(v, *f->kind, place + "." + key, fs.value) && withinLimits(*f, v, place + "." + key))
+      out.push_back(std::move(fs));
   }
   // Fields are set in the order the type declares them, whatever order the file uses.
   auto index = [&](const FieldSet& s) { return s.field - type.fields.data(); };

@@ -46,6 +46,8 @@ class LevelReader {
   // Fields of `type` (and "enabled") from an object's keys.
   void fields(const nlohmann::json& j, const TypeDesc& type, const std::string& place,
               std::vector<FieldSet>& out, std::optional<bool>& enabled, bool skipComponentKey);
+  // The field's own bounds (FieldLimits), for a value already read as its kind.
+  bool withinLimits(const FieldDesc& field, const nlohmann::json& j, const std::string& place);
   bool vector(const nlohmann::json& j, std::size_t n, bool integers, const std::string& place,
               const char* what, float* out);
   bool reference(const nlohmann::json& j, const char* key, const std::string& place,
