@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/data/Project.h"
+#include "platform/data/ProjectFiles.h"
 
 namespace {
 
@@ -59,12 +60,39 @@ void load(benchmark::State& state, bool nested) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Reading alone: the JSON parse with its depth and object limits.
+void BM_ParseChildrenOfOneObject(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::string text = R"({"objects": [{"children": [)";
+  for (std::size_t i = 1; i < n; ++i) text += i > 1 ? ",{}" : "{}";
+  text += "]}]}";
+  for (auto _ : state) {
+    std::vector<tl::Diagnostic> errors;
+    auto doc = tl::data::parseJson(text, "main.json", errors);
+    if (!doc) state.SkipWithError("the scene did not parse");
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["us_per_object"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LoadFlatScene(benchmark::State& state) {
   load(state, false);
 }
 void BM_LoadChildrenOfOneObject(benchmark::State& state) {
   load(state, true);
 }
+BENCHMARK(BM_ParseChildrenOfOneObject)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadFlatScene)
     ->Arg(12500)
     ->Arg(25000)

@@ -484,6 +484,7 @@ std::vector<LevelObject> LevelReader::objects(const json& j, const std::string& 
     error(place, "\"objects\" must be an array, got " + describeJson(j));
     return out;
   }
+  out.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i)
     if (auto o = objectAt(j[i], join(place, "objects[" + std::to_string(i) + "]"), true))
       out.push_back(std::move(*o));
@@ -573,6 +574,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
         error(here, "\"children\" must be an array, got " + describeJson(v));
         continue;
       }
+      o.children.reserve(v.size());
       for (std::size_t i = 0; i < v.size(); ++i)
         if (auto c = objectAt(v[i], join(here, "children[" + std::to_string(i) + "]"), true))
           o.children.push_back(std::move(*c));
