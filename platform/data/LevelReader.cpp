@@ -245,14 +245,14 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       if (j.is_null()) return out.type = LevelValue::Type::None, true;
       out.type = LevelValue::Type::Template;
       if (!reference(j, "template", place, out)) return false;
-      if (!project_.findTemplate(out.name))
+      if (project_ && !project_->findTemplate(out.name))
         return error(place, "unknown template " + quote(out.name)), false;
       return true;
     case Kind::MaterialRef:
       if (j.is_null()) return out.type = LevelValue::Type::None, true;
       out.type = LevelValue::Type::Material;
       if (!reference(j, "material", place, out)) return false;
-      if (!project_.hasMaterial(out.name))
+      if (project_ && !project_->hasMaterial(out.name))
         return error(place, "unknown material " + quote(out.name)), false;
       return true;
     case Kind::Record: {
@@ -435,26 +435,43 @@ bool LevelReader::eventEntry(const json& j, const std::vector<const KindDesc*>& 
                             std::to_string(args->size()) +
                             (args->size() == 1 ? " argument" : " arguments")),
            false;
+  std::vector<LevelValue> converted;
+  out.operation = arguments(*args, type, method, sameCount, place, converted);
+  if (!out.operation) return false;
+  out.args = std::move(converted);
+  return true;
+}
+
+const OperationDesc* LevelReader::arguments(const json& args, const TypeDesc& type,
+                                            const std::string& method,
+                                            const std::vector<const OperationDesc*>& sameCount,
+                                            const std::string& place,
+                                            std::vector<LevelValue>& out) {
   for (const OperationDesc* op : sameCount) {
     std::vector<Diagnostic> trialErrors;
-    LevelReader trial(project_, file_, sameCount.size() == 1 ? errors_ : trialErrors);
-    std::vector<LevelValue> converted(args->size());
+    std::vector<Diagnostic>& sink = sameCount.size() == 1 ? errors_ : trialErrors;
+    LevelReader trial = project_ ? LevelReader(*project_, file_, sink) : LevelReader(file_, sink);
+    std::vector<LevelValue> converted(args.size());
     bool fits = true;
-    for (std::size_t i = 0; i < args->size(); ++i)
-      fits = trial.value((*args)[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"),
+    for (std::size_t i = 0; i < args.size(); ++i)
+      fits = trial.value(args[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"),
                          converted[i]) &&
              fits;
     if (sameCount.size() == 1) errorCount_ += trial.errorCount();
     if (fits) {
-      out.operation = op;
-      out.args = std::move(converted);
-      return true;
+      out = std::move(converted);
+      return op;
     }
   }
-  if (sameCount.size() > 1)
+  if (sameCount.size() > 1) {
+    const auto ops = type.operationsNamed(method);
+    std::string signatures;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      signatures += (i ? " or " : "") + signature(*ops[i]);
     error(place,
           "the arguments fit no overload of " + type.name + "." + method + ": " + signatures);
-  return false;
+  }
+  return nullptr;
 }
 
 bool LevelReader::withinLimits(const FieldDesc& field, const json& j, const std::string& place) {
@@ -550,7 +567,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
       return std::nullopt;
     }
     o.templateName = tpl->get<std::string>();
-    bool known = project_.findTemplate(o.templateName) != nullptr;
+    bool known = !project_ || project_->findTemplate(o.templateName) != nullptr;
     if (!known) error(here, "unknown template " + quote(o.templateName));
     for (auto& [key, v] : j.items()) {
       if (key == "template" || commonKey(key, v, here, o)) continue;

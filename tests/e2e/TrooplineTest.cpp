@@ -143,6 +143,19 @@ TEST_F(TrooplineTest, BadInputScriptExitsTwo) {
   EXPECT_THAT(r.err, HasSubstr("input.json: actions[1]: "));
 }
 
+TEST_F(TrooplineTest, ACallWithArgumentsOfTheWrongKindIsRefusedBeforeTheRun) {
+  const fs::path p =
+      project("p", R"({"id": "scenes", "components": [{"component": "SceneLoader"}]})");
+  const fs::path input = write("input.json", R"({"actions": [
+    {"at": 1, "call": {"target": {"ref": "scenes", "component": "SceneLoader"},
+                       "method": "Load", "args": ["zero"]}}]})");
+  const Result r = troopline("run " + quoted(p) + " --input " + quoted(input));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("input.json: actions[0] call args[0]: expected an integer, got "
+                               "\"zero\""));
+  EXPECT_THAT(r.out, Not(HasSubstr("summary")));
+}
+
 TEST_F(TrooplineTest, BadArgumentsExitTwoWithAMessage) {
   const fs::path p = project("p", kObjects);
   for (const std::string& args : std::vector<std::string>{
