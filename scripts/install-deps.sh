@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages troopline builds with, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libglm-dev libbullet-dev nlohmann-json3-dev
-  libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
-if [[ "${TROOPLINE_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
+packages=(build-essential clang cmake ninja-build pkg-config libglm-dev libbullet-dev
+  nlohmann-json3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+if [[ "${TROOPLINE_FUZZ:-0}" == 1 ]]; then packages+=(libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
