@@ -200,6 +200,20 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   }
 };
 
+// A plain pointer argument of an operation (`RemoveUnit(Rigidbody*)`): written and
+// checked as a reference, resolved when the call is made.
+template <class T>
+struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+  static const KindDesc* kind() { return ValueTraits<Ref<T>>::kind(); }
+  static Value get(T* const& v) { return RefValue{v ? v->handle() : Handle{}}; }
+  static std::string set(T*& v, const Value& in) {
+    Ref<T> ref;
+    std::string err = ValueTraits<Ref<T>>::set(ref, in);
+    v = err.empty() ? ref.get() : nullptr;
+    return err;
+  }
+};
+
 template <>
 struct ValueTraits<Template> {
   static const KindDesc* kind() { return detail::simpleKind<Template>(Kind::TemplateRef); }

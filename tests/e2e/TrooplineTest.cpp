@@ -177,14 +177,16 @@ TEST_F(TrooplineTest, NumbersOutsideTheirFieldOrOptionAreErrorsNamingTheRange) {
   const fs::path p = project("p", R"(
     {"id": "unit", "components": [{"component": "CapsuleCollider", "direction": 7}]},
     {"id": "crowd", "components": [{"component": "UnitFormation", "_detectionRadiusDividion": 0}]},
-    {"id": "gate", "components": [{"component": "GatePart", "_count": 4294967295}]})");
+    {"id": "gate", "components": [{"component": "GatePart", "_count": 4294967295}]},
+    {"id": "menu", "components": [{"component": "NavigationController", "_screens": []}]})");
   const Result v = troopline("validate " + quoted(p));
   EXPECT_EQ(v.status, 2);
   for (const char* expected :
        {"CapsuleCollider.direction: out of range: expected an integer from 0 to 2, got 7",
         "UnitFormation._detectionRadiusDividion: out of range: expected a number above 0, got 0",
         "GatePart._count: out of range: expected an integer from -2147483648 to 2147483647, got "
-        "4294967295"})
+        "4294967295",
+        "NavigationController._screens: expected at least 1 element, got 0"})
     EXPECT_THAT(v.err, HasSubstr(expected)) << v.err;
 
   const fs::path good = project("good", kObjects);
