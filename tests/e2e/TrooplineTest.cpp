@@ -178,7 +178,8 @@ TEST_F(TrooplineTest, NumbersOutsideTheirFieldOrOptionAreErrorsNamingTheRange) {
     {"id": "unit", "components": [{"component": "CapsuleCollider", "direction": 7}]},
     {"id": "crowd", "components": [{"component": "UnitFormation", "_detectionRadiusDividion": 0}]},
     {"id": "gate", "components": [{"component": "GatePart", "_count": 4294967295}]},
-    {"id": "menu", "components": [{"component": "NavigationController", "_screens": []}]})");
+    {"id": "menu", "components": [{"component": "NavigationController", "_screens": []}]},
+    {"id": "door", "components": [{"component": "Gate", "gateParts": [{"ref": "door"}]}]})");
   const Result v = troopline("validate " + quoted(p));
   EXPECT_EQ(v.status, 2);
   for (const char* expected :
@@ -186,7 +187,8 @@ TEST_F(TrooplineTest, NumbersOutsideTheirFieldOrOptionAreErrorsNamingTheRange) {
         "UnitFormation._detectionRadiusDividion: out of range: expected a number above 0, got 0",
         "GatePart._count: out of range: expected an integer from -2147483648 to 2147483647, got "
         "4294967295",
-        "NavigationController._screens: expected at least 1 element, got 0"})
+        "NavigationController._screens: expected at least 1 element, got 0",
+        "Gate.gateParts: expected at least 2 elements, got 1"})
     EXPECT_THAT(v.err, HasSubstr(expected)) << v.err;
 
   const fs::path good = project("good", kObjects);
