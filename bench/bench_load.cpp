@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/data/Project.h"
-#include "platform/data/ProjectFiles.h"
+#include "platform/data/internal/ProjectFiles.h"
 
 namespace {
 

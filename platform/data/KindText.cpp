@@ -1,4 +1,4 @@
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/data/LevelReader.h"
+#include "platform/data/internal/LevelReader.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 #include "platform/ui/Animator.h"
 
 namespace tl::data {

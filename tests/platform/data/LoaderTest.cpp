@@ -1,6 +1,6 @@
 // Loading, installing and dumping projects that are well formed.
 #include "DataFixture.h"
-#include "platform/data/Limits.h"
+#include "platform/data/internal/Limits.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Animator.h"
 

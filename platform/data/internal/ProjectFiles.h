@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/Limits.h"
+#include "platform/data/internal/Limits.h"
 #include "platform/data/Project.h"
 
 namespace tl::data {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/data/Limits.h"
-#include "platform/data/ProjectData.h"
+#include "platform/data/internal/Limits.h"
+#include "platform/data/internal/ProjectData.h"
 
 namespace tl::data {
 
