@@ -62,7 +62,7 @@ TL_DESCRIBE(DataGate) {
 void registerRunnerTestTypes(TypeRegistry& types);
 
 void registerDataTestTypes(TypeRegistry& types) {
-  registerTypes<DataMode, DataPoint, DataUnit, DataGate>(types);
+  registerTypes<DataMode, DataPoint, DataUnit, DataBounds, DataGate>(types);
   registerRunnerTestTypes(types);
 }
 
