@@ -119,12 +119,19 @@ void ScreenUi::draw(World& world, const CameraView& view, int width, int height,
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  widgets_.clear();
   drawWorldLabels(world, view, width, height);
   drawCanvases(world, width, height);
   drawStatus(statusLines);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   wantsPointer_ = io.WantCaptureMouse;
+}
+
+const WidgetRect* ScreenUi::find(const Component& widget) const {
+  for (const WidgetRect& r : widgets_)
+    if (r.widget == &widget) return &r;
+  return nullptr;
 }
 
 void ScreenUi::drawWorldLabels(World& world, const CameraView& view, int width, int height) {
@@ -182,6 +189,9 @@ void ScreenUi::drawCanvases(World& world, int width, int height) {
         ImGui::BeginDisabled(!button->interactable());
         if (ImGui::Button(buttonLabel(*button).c_str(), {bw, 0})) button->click();
         ImGui::EndDisabled();
+        widgets_.push_back({button,
+                            {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                            {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
         y += ImGui::GetFrameHeight() + h * 0.02f;
       }
       ImGui::PopID();
@@ -200,6 +210,9 @@ void ScreenUi::drawCanvases(World& world, int width, int height) {
         if (ImGui::SliderFloat("##slider", &v, lo, hi, "", ImGuiSliderFlags_AlwaysClamp))
           slider->setValue(v);
         if (ImGui::IsItemDeactivated()) slider->release();
+        widgets_.push_back({slider,
+                            {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                            {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}});
       }
       bottom -= ImGui::GetFrameHeight() + h * 0.03f;
       ImGui::PopID();

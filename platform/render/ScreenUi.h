@@ -15,10 +15,18 @@
 struct ImGuiContext;
 
 namespace tl {
+class Component;
 class World;
-}
+}  // namespace tl
 
 namespace tl::render {
+
+// Where a widget was drawn in the last frame, in pixels from the top left.
+struct WidgetRect {
+  const Component* widget = nullptr;  // its Slider or Button
+  Vector2 min, max;
+  Vector2 centre() const { return (min + max) * 0.5f; }
+};
 
 // Where the finger or mouse is, in pixels from the top left, and whether it is pressed.
 struct PointerState {
@@ -38,6 +46,9 @@ class ScreenUi {
             const PointerState& pointer, const std::vector<std::string>& statusLines);
   // Whether the pointer was over a touchable widget in the last frame.
   bool wantsPointer() const { return wantsPointer_; }
+  const std::vector<WidgetRect>& widgets() const { return widgets_; }
+  // The widget's rectangle in the last frame, if it was drawn.
+  const WidgetRect* find(const Component& widget) const;
 
  private:
   void drawCanvases(World& world, int width, int height);
@@ -47,6 +58,7 @@ class ScreenUi {
   ImGuiContext* context_ = nullptr;
   float fontScale_ = 1;
   bool wantsPointer_ = false;
+  std::vector<WidgetRect> widgets_;
 };
 
 }  // namespace tl::render
