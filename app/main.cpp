@@ -47,8 +47,8 @@ int runWithPictures(const tl::RunOptions& run, tl::LogStyle style,
   tl::render::Pictures pictures;
   int status = 2;
   const bool wanted = !pictureOptions.screenshots.empty() || !pictureOptions.video.empty();
-  if (wanted && errors.empty() && std::isfinite(run.fps) && run.fps > 0 &&
-      std::isfinite(run.seconds) && run.seconds >= 0) {
+  if (wanted && std::isfinite(run.fps) && run.fps > 0 && std::isfinite(run.seconds) &&
+      run.seconds >= 0) {
     const double frames = std::round(run.seconds * run.fps);
     pictures.prepare(pictureOptions, run.fps,
                      frames > INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(frames), errors, status);

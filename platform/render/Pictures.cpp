@@ -91,7 +91,9 @@ bool Pictures::prepare(const PictureOptions& options, double fps, int totalFrame
           "error: --video needs ffmpeg, which is not installed (on Debian: apt-get install "
           "ffmpeg)");
   }
-  if (errors.size() != before) {
+  // Earlier problems with the command line count too: nothing is opened for a run that
+  // will not start.
+  if (errors.size() != before || !errors.empty()) {
     status = 2;
     return false;
   }

@@ -48,8 +48,10 @@ class Pictures {
   Pictures& operator=(const Pictures&) = delete;
 
   // Checks the requests against the run (a time after its end is an error), opens the
-  // offscreen context and starts ffmpeg. One "error: ..." line per problem; `status` is set
-  // to 2 for a bad request or a missing ffmpeg, 1 when no picture can be drawn here.
+  // offscreen context (ffmpeg starts with the first frame). One "error: ..." line per
+  // problem is appended to `errors`; when it already holds some, only the checks run.
+  // `status` is set to 2 for a bad request or a missing ffmpeg, 1 when no picture can be
+  // drawn here.
   bool prepare(const PictureOptions& options, double fps, int totalFrames,
                std::vector<std::string>& errors, int& status);
   bool wanted() const { return !options_.screenshots.empty() || !options_.video.empty(); }
