@@ -3,6 +3,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/math/Saturating.h"
 
 TL_DESCRIBE(UnitHp) {
   d.summary("hit points of a figure; destroys its object when they run out");
@@ -17,7 +18,9 @@ void UnitHp::Start() {
 }
 
 void UnitHp::ReduceHp(int count) {
-  currentHpCount -= count;
+  // Saturating rather than wrapping: whether the figure lives follows the sign of the true
+  // result, so a huge heal never destroys it and a huge hit never revives it.
+  currentHpCount = tl::saturating::sub(currentHpCount, count);
   if (tl::Transform* bar = hpBar.get()) {
     // The bar keeps its authored scale until the first reduction.
     bar->setLocalScale({static_cast<float>(currentHpCount) / static_cast<float>(hpCount), 1, 1});

@@ -17,7 +17,8 @@ class UnitHp : public tl::Component {
 
   int CurrentHp() const { return currentHpCount; }
   void ReduceHp() { ReduceHp(1); }
-  // No clamping: a negative count heals without an upper bound.
+  // No clamping to hpCount: a negative count heals past it. The count stops at the ends of
+  // the 32-bit range instead of overflowing.
   void ReduceHp(int count);
 
   void Start() override;

@@ -1,13 +1,15 @@
 #pragma once
 // Log: the game's debug lines, wrapped in the colour tags the engine's log viewer renders.
 //   Log::_(value, "f00")    -> "<color=#f00>value</color>"
-//   Log::Event(obj)         -> "<color=#f00>> Type > Method > obj</color>"
-//   Log::Event(needParams)  -> "<color=#f00>> Type > Method</color>"
-// Event names the method that called it through the caller's source location.
+//   Log::Event(this, obj)         -> "<color=#f00>> Type > Method > obj</color>"
+//   Log::Event(this, needParams)  -> "<color=#f00>> Type > Method</color>"
+// Event names the method that called it and the type that declares that method: the caller
+// passes `this` (whose static type inside a method is the declaring type) and the compiler
+// fills in the calling function's name. The two compilers the project builds with agree on
+// both texts, which std::source_location cannot promise (clang 14 has none with libstdc++ 12).
 #include <cmath>
 #include <concepts>
 #include <cstddef>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,11 +27,14 @@ class Log {
     write(color, text(value));
   }
 
-  template <class V>
-  static void Event(const V& obj, std::source_location where = std::source_location::current()) {
-    writeEvent(where, text(obj));
+  template <class Self, class V>
+  static void Event(const Self* self, const V& obj, const char* method = __builtin_FUNCTION()) {
+    writeEvent(typeName<Self>(), method, text(obj));
   }
-  static void Event(bool needParams, std::source_location where = std::source_location::current());
+  template <class Self>
+  static void Event(const Self* self, bool needParams, const char* method = __builtin_FUNCTION()) {
+    writeEvent(typeName<Self>(), method);
+  }
 
   // A value in its ordinary text form: strings as they are, integers without decimals,
   // floats in their shortest exact form, bools as "True"/"False", nothing as "".
@@ -56,16 +61,19 @@ class Log {
     }
   }
 
-  // What GCC's function_name() says of a method ("void BarrelTrap::Activate()"), split
-  // into its declaring type ("BarrelTrap") and its name ("Activate").
-  struct Caller {
-    std::string type;
-    std::string method;
-  };
-  static Caller callerOf(std::string_view functionName);
+  // The full name of T, as the compiler spells it in a template's signature.
+  template <class T>
+  static std::string_view typeName() {
+    return typeNameFrom(__PRETTY_FUNCTION__);
+  }
+  // The template argument in a signature such as "... [with T = BarrelTrap; ...]" (g++) or
+  // "... [T = BarrelTrap]" (clang).
+  static std::string_view typeNameFrom(std::string_view signature);
 
  private:
   static void write(std::string_view color, const std::string& text);
-  static void writeEvent(const std::source_location& where, const std::string& objText);
+  static void writeEvent(std::string_view type, std::string_view method);
+  static void writeEvent(std::string_view type, std::string_view method,
+                         const std::string& objText);
   static std::string floatText(double value, bool single);
 };

@@ -13,6 +13,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/math/Saturating.h"
 
 TL_DESCRIBE(UnitFormation) {
   d.summary("the player's crowd: runs forward, follows the slider, pulls its units together");
@@ -110,7 +111,8 @@ void UnitFormation::ClearIfNull() {
 
 int UnitFormation::GetAllUnitHp() {
   _hpCache.resize(units.size());
-  int total = 0;
+  // Summed wide and shown saturated, as each unit's own count is.
+  std::int64_t total = 0;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const tl::Rigidbody* body = units[i].get();
     if (!body) continue;
@@ -121,7 +123,7 @@ int UnitFormation::GetAllUnitHp() {
     }
     if (const UnitHp* hp = entry.hp.get()) total += hp->currentHpCount;
   }
-  return total;
+  return tl::saturating::clamp32(total);
 }
 
 static bool gameEnded() {

@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Saturating.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tween.h"
 
@@ -64,7 +65,8 @@ void GatePart::OnTriggerEnter(tl::Collider& other) {
   if (!hp) return;
   const int amount = std::min(_currentReduceCount, hp->currentHpCount);
   hp->ReduceHp(amount);
-  _currentReduceCount -= amount;
+  // A unit with hit points below zero gives a negative amount; the budget saturates.
+  _currentReduceCount = tl::saturating::sub(_currentReduceCount, amount);
   if (_currentReduceCount == 0) {
     Sink();
     _currentReduceCount = -1;  // spent: later units pass unharmed

@@ -386,7 +386,12 @@ void World::compactSchedules() {
 }
 
 void World::dontDestroyOnLoad(GameObject& object) {
-  object.transform().root().gameObject().keptRoot_ = true;
+  // Only the object and its own children are kept: one below a parent first moves to the
+  // top level, where it keeps its world pose, so the parent and its other children stay
+  // with their scene. A template's parts stay in their template.
+  if (!object.isTemplate() && object.transform().parent())
+    object.transform().setParent(nullptr, true);
+  object.keptRoot_ = true;
 }
 
 // ---- scenes ----------------------------------------------------------------------------
@@ -396,20 +401,25 @@ std::string World::activeSceneName() const {
   return scenes_[static_cast<std::size_t>(activeScene_)].name;
 }
 
+bool World::checkSceneIndex(int buildIndex) const {
+  if (buildIndex >= 0 && buildIndex < sceneCount()) return true;
+  Debug::logError("Scene with build index " + std::to_string(buildIndex) +
+                  " couldn't be loaded: it is not in the scene list.");
+  return false;
+}
+
 void World::loadScene(int buildIndex) {
-  requestedScene_ = buildIndex;
+  // A bad request is refused as it is made, so it neither replaces nor cancels a good
+  // one made earlier in the frame.
+  if (checkSceneIndex(buildIndex)) requestedScene_ = buildIndex;
 }
 
 void World::loadSceneNow(int buildIndex) {
+  if (!checkSceneIndex(buildIndex)) return;
   // Inside a frame the step loops are still walking the objects a load would free: the
   // load waits for the end of the frame.
   if (inFrame_) {
     requestedScene_ = buildIndex;
-    return;
-  }
-  if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    Debug::logError("Scene with build index " + std::to_string(buildIndex) +
-                    " couldn't be loaded: it is not in the scene list.");
     return;
   }
   unloading_ = true;

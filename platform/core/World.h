@@ -107,7 +107,8 @@ class World {
   GameObject& instantiateTemplate(const GameObject& original, Transform* parent = nullptr);
   // Deferred to the end of the frame (or the delay); destroying twice is harmless.
   void destroy(Object& target, float delay = 0);
-  // Keeps the object's root, and with it everything under that root, across scene loads.
+  // Keeps the object and its children across scene loads. An object with a parent is
+  // first moved to the top level, keeping its world pose.
   void dontDestroyOnLoad(GameObject& object);
 
   // Components of type T on active objects, in creation order (disabled ones included).
@@ -144,7 +145,8 @@ class World {
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   int activeSceneIndex() const { return activeScene_; }
   std::string activeSceneName() const;
-  // Asked for during a frame, done at its end; the last request of a frame wins.
+  // Asked for during a frame, done at its end; the last valid request of a frame wins. An
+  // index outside the scene list is an error line and leaves any earlier request standing.
   void loadScene(int buildIndex);
   void loadSceneNow(int buildIndex);
   bool unloadingScene() const { return unloading_; }
@@ -226,6 +228,7 @@ class World {
   void destroyComponentNow(Component& c);
   void tearDownObject(GameObject& object);
   void compactSchedules();
+  bool checkSceneIndex(int buildIndex) const;
   void scheduleInvoke(Component& owner, const InvokableDesc& method, double delay, double period);
   void cancelInvokes(const Component& owner, const InvokableDesc* method);
   bool isInvoking(const Component& owner, const InvokableDesc& method) const;

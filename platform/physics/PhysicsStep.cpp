@@ -102,8 +102,9 @@ void PhysicsWorld::Impl::emitContact(ContactTracker::Key key, ContactPhase phase
   if (phase == ContactPhase::End && (std::binary_search(silenced.begin(), silenced.end(), lower) ||
                                      std::binary_search(silenced.begin(), silenced.end(), higher)))
     return;
-  const ShapeRecord& a = *shapes[lower];
-  const ShapeRecord& b = *shapes[higher];
+  // Removed shapes are still found: they are purged after their End events.
+  const ShapeRecord& a = **shapeById.find(lower);
+  const ShapeRecord& b = **shapeById.find(higher);
   ContactEvent& e = events.emplace_back();
   e.phase = phase;
   e.isTrigger = a.trigger || b.trigger;
@@ -112,10 +113,16 @@ void PhysicsWorld::Impl::emitContact(ContactTracker::Key key, ContactPhase phase
 }
 
 void PhysicsWorld::Impl::purge() {
-  for (uint32_t id : shapesToPurge) shapes[id].reset();
-  shapesToPurge.clear();
-  for (uint32_t id : bodiesToPurge) bodies[id].reset();
-  bodiesToPurge.clear();
+  if (!shapesToPurge.empty()) {
+    for (uint32_t id : shapesToPurge) shapeById.erase(id);
+    shapesToPurge.clear();
+    std::erase_if(shapes, [](const auto& s) { return s->removed; });
+  }
+  if (!bodiesToPurge.empty()) {
+    for (uint32_t id : bodiesToPurge) bodyById.erase(id);
+    bodiesToPurge.clear();
+    std::erase_if(bodies, [](const auto& b) { return b->removed; });
+  }
 }
 
 }  // namespace tl

@@ -38,11 +38,6 @@ Rigidbody* firstLiveBody(const GameObject& object, const Rigidbody* skip) {
   return nullptr;
 }
 
-void setIndex(std::vector<std::int32_t>& index, std::uint32_t id, std::int32_t value) {
-  if (index.size() <= id) index.resize(std::size_t{id} + 1, -1);
-  index[id] = value;
-}
-
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
@@ -78,18 +73,25 @@ bool PhysicsSystem::layersCollide(int layerA, int layerB) const {
   return physics_.layersCollide(layerA, layerB);
 }
 
+PhysicsSystem::Stats PhysicsSystem::stats() const {
+  Stats s;
+  s.bodyEntries = bodies_.size();
+  s.colliderEntries = colliders_.size();
+  s.indexSlots = bodyIndex_.capacity() + colliderIndex_.capacity();
+  s.backend = physics_.stats();
+  return s;
+}
+
 // ---- entries ---------------------------------------------------------------------------
 
 PhysicsSystem::BodyEntry* PhysicsSystem::bodyEntry(BodyId id) {
-  if (!id.valid() || id.value >= bodyIndex_.size()) return nullptr;
-  const std::int32_t i = bodyIndex_[id.value];
-  return i < 0 ? nullptr : &bodies_[static_cast<std::size_t>(i)];
+  const std::int32_t* i = id.valid() ? bodyIndex_.find(id.value) : nullptr;
+  return i ? &bodies_[static_cast<std::size_t>(*i)] : nullptr;
 }
 
 PhysicsSystem::ColliderEntry* PhysicsSystem::colliderEntry(ShapeId id) {
-  if (!id.valid() || id.value >= colliderIndex_.size()) return nullptr;
-  const std::int32_t i = colliderIndex_[id.value];
-  return i < 0 ? nullptr : &colliders_[static_cast<std::size_t>(i)];
+  const std::int32_t* i = id.valid() ? colliderIndex_.find(id.value) : nullptr;
+  return i ? &colliders_[static_cast<std::size_t>(*i)] : nullptr;
 }
 
 // A component copied by instantiate carries its original's id: the handle tells them apart.
@@ -127,14 +129,14 @@ Rigidbody* PhysicsSystem::ownerOf(const Collider& collider) const {
 }
 
 void PhysicsSystem::freeBody(BodyEntry& b) {
-  bodyIndex_[b.id.value] = -1;
+  bodyIndex_.erase(b.id.value);
   b.rb->bodyId_ = -1;
   b.rb = nullptr;
   ++deadEntries_;
 }
 
 void PhysicsSystem::freeCollider(ColliderEntry& c) {
-  colliderIndex_[c.id.value] = -1;
+  colliderIndex_.erase(c.id.value);
   c.collider->shapeId_ = -1;
   c.collider = nullptr;
   ++deadEntries_;
@@ -148,9 +150,9 @@ void PhysicsSystem::compact() {
   std::erase_if(bodies_, [](const BodyEntry& b) { return b.rb == nullptr; });
   std::erase_if(colliders_, [](const ColliderEntry& c) { return c.collider == nullptr; });
   for (std::size_t i = 0; i < bodies_.size(); ++i)
-    bodyIndex_[bodies_[i].id.value] = static_cast<std::int32_t>(i);
+    bodyIndex_.set(bodies_[i].id.value, static_cast<std::int32_t>(i));
   for (std::size_t i = 0; i < colliders_.size(); ++i)
-    colliderIndex_[colliders_[i].id.value] = static_cast<std::int32_t>(i);
+    colliderIndex_.set(colliders_[i].id.value, static_cast<std::int32_t>(i));
 }
 
 // ---- bodies ----------------------------------------------------------------------------
@@ -175,7 +177,7 @@ PhysicsSystem::BodyEntry& PhysicsSystem::createBody(Rigidbody& rb, bool enabled)
   b.enabled = enabled;
   b.seen = pose;
   b.written = pose;
-  setIndex(bodyIndex_, b.id.value, static_cast<std::int32_t>(bodies_.size()));
+  bodyIndex_.set(b.id.value, static_cast<std::int32_t>(bodies_.size()));
   bodies_.push_back(b);
   rb.bodyId_ = b.id.value;
   BodyEntry& made = bodies_.back();
@@ -347,7 +349,7 @@ void PhysicsSystem::enableCollider(Collider& collider) {
   desc.isTrigger = c.trigger;
   desc.layer = c.layer;
   c.id = physics_.addShape(desc, owner);
-  setIndex(colliderIndex_, c.id.value, static_cast<std::int32_t>(colliders_.size()));
+  colliderIndex_.set(c.id.value, static_cast<std::int32_t>(colliders_.size()));
   colliders_.push_back(c);
   collider.shapeId_ = c.id.value;
 }

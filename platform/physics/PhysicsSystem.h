@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tl {
@@ -69,6 +70,15 @@ class PhysicsSystem : public EngineSystem {
   Vector3 gravity() const { return physics_.gravity(); }
   void setLayerCollision(int layerA, int layerB, bool collide);
   bool layersCollide(int layerA, int layerB) const;
+
+  // The system's own bookkeeping next to the backend's, for checking that destroyed
+  // components leave nothing behind.
+  struct Stats {
+    std::size_t bodyEntries = 0, colliderEntries = 0;  // dead ones until compacted included
+    std::size_t indexSlots = 0;                        // id-to-entry lookup storage
+    PhysicsWorld::Stats backend;
+  };
+  Stats stats() const;
 
   // Phase 1 of the step on its own.
   void syncTransforms();
@@ -167,10 +177,10 @@ class PhysicsSystem : public EngineSystem {
 
   World& world_;
   PhysicsWorld physics_;
-  std::vector<BodyEntry> bodies_;            // creation order; dead ones until compacted
-  std::vector<ColliderEntry> colliders_;     // creation order; dead ones until compacted
-  std::vector<std::int32_t> bodyIndex_;      // by BodyId: index into bodies_, or -1
-  std::vector<std::int32_t> colliderIndex_;  // by ShapeId: index into colliders_, or -1
+  std::vector<BodyEntry> bodies_;         // creation order; dead ones until compacted
+  std::vector<ColliderEntry> colliders_;  // creation order; dead ones until compacted
+  IdMap<std::int32_t> bodyIndex_;         // BodyId to index into bodies_, for live entries
+  IdMap<std::int32_t> colliderIndex_;     // ShapeId to index into colliders_, for live entries
   std::size_t deadEntries_ = 0;
   std::uint64_t componentEpoch_ = 0;  // bumped by every destroyed component
   std::vector<ShapeId> queryScratch_;

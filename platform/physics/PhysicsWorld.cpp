@@ -141,6 +141,22 @@ void PhysicsWorld::setReportStay(bool report) {
   impl_->reportStay = report;
 }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  const Impl& m = *impl_;
+  Stats s;
+  for (const auto& b : m.bodies) s.bodies += b && !b->removed;
+  for (const auto& sh : m.shapes) s.shapes += sh && !sh->removed;
+  s.bodySlots = m.bodies.capacity() + m.bodyById.capacity();
+  s.shapeSlots = m.shapes.capacity() + m.shapeById.capacity();
+  s.collisionObjects = std::size_t(m.world->getNumCollisionObjects());
+  s.overlappingPairs = std::size_t(m.world->getPairCache()->getNumOverlappingPairs());
+  s.manifolds = std::size_t(m.dispatcher.getNumManifolds());
+  s.touchingPairs = m.tracker.touching().size();
+  s.pending = m.bodiesToPurge.size() + m.shapesToPurge.size() + m.silenced.size() +
+              m.dirtyBodies.size() + m.wokenStatics.size();
+  return s;
+}
+
 // ---- Bodies ----
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
@@ -151,10 +167,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   checkFinite(desc.velocity, "velocity");
   checkFinite(desc.angularVelocity, "angular velocity");
 
-  if (impl_->bodies.size() >= (1u << (32 - filter::kBodyShift)) - 1) fail("too many bodies");
+  if (impl_->nextBodyId >= (1u << (32 - filter::kBodyShift)) - 1) fail("too many bodies");
   auto record = std::make_unique<BodyRecord>();
   BodyRecord& b = *record;
-  b.id = uint32_t(impl_->bodies.size());
+  b.id = impl_->nextBodyId++;
   b.tag = desc.tag;
   b.mass = desc.mass;
   b.drag = desc.drag;
@@ -183,6 +199,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.rb->setAngularVelocity(bt::toBt(desc.angularVelocity) * b.rb->getAngularFactor());
   }
   impl_->dirtyBodies.push_back(&b);
+  impl_->bodyById.set(b.id, &b);
   impl_->bodies.push_back(std::move(record));
   return BodyId{b.id};
 }
@@ -207,8 +224,8 @@ void PhysicsWorld::removeBody(BodyId id, ContactEnd end) {
 }
 
 bool PhysicsWorld::contains(BodyId id) const {
-  return id.value < impl_->bodies.size() && impl_->bodies[id.value] &&
-         !impl_->bodies[id.value]->removed;
+  BodyRecord* const* b = impl_->bodyById.find(id.value);
+  return b && !(*b)->removed;
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled, ContactEnd end) {
@@ -451,7 +468,8 @@ ShapeId PhysicsWorld::addShape(const ShapeDesc& desc, BodyId bodyId) {
 
   auto record = std::make_unique<ShapeRecord>();
   ShapeRecord& s = *record;
-  s.id = uint32_t(impl_->shapes.size());
+  if (impl_->nextShapeId == ShapeId::kNone) fail("too many shapes");
+  s.id = impl_->nextShapeId++;
   s.tag = desc.tag;
   s.body = b;
   s.geometry = desc.geometry;
@@ -464,6 +482,7 @@ ShapeId PhysicsWorld::addShape(const ShapeDesc& desc, BodyId bodyId) {
   s.btShape->setUserPointer(&s);
   s.btShape->setUserIndex(int(s.id));
   s.btShape->setUserIndex2(ShapeRecord::kMagic);
+  impl_->shapeById.set(s.id, &s);
   impl_->shapes.push_back(std::move(record));
   if (b) b->shapes.push_back(&s);
   impl_->attach(s);
@@ -480,8 +499,8 @@ void PhysicsWorld::removeShape(ShapeId id, ContactEnd end) {
 }
 
 bool PhysicsWorld::contains(ShapeId id) const {
-  return id.value < impl_->shapes.size() && impl_->shapes[id.value] &&
-         !impl_->shapes[id.value]->removed;
+  ShapeRecord* const* s = impl_->shapeById.find(id.value);
+  return s && !(*s)->removed;
 }
 
 void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled, ContactEnd end) {

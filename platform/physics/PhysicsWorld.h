@@ -55,6 +55,7 @@
 // Errors: an unknown or removed id, a layer outside 0..31, a non-positive mass, a
 // negative size, a non-finite number or a step that is not positive throws
 // std::invalid_argument.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -167,6 +168,19 @@ class PhysicsWorld {
                   std::vector<ShapeId>& out);
   std::vector<ShapeId> overlapBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation,
                                   uint32_t layerMask);
+
+  // What the world holds, for checking that it gives back what removed bodies and shapes
+  // used (a scene reload must leave these where the previous load left them).
+  struct Stats {
+    std::size_t bodies = 0, shapes = 0;         // live records
+    std::size_t bodySlots = 0, shapeSlots = 0;  // lookup storage for ids, live or not
+    std::size_t collisionObjects = 0;           // in Bullet's world
+    std::size_t overlappingPairs = 0;           // in Bullet's pair cache
+    std::size_t manifolds = 0;                  // Bullet's contact manifolds
+    std::size_t touchingPairs = 0;              // pairs touching after the last step
+    std::size_t pending = 0;  // removed records, silenced shapes, dirty bodies, woken statics
+  };
+  Stats stats() const;
 
   struct Impl;
 

@@ -122,15 +122,13 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 BodyRecord& PhysicsWorld::Impl::body(BodyId id) const {
-  if (id.value < bodies.size() && bodies[id.value] && !bodies[id.value]->removed)
-    return *bodies[id.value];
+  if (BodyRecord* const* b = bodyById.find(id.value); b && !(*b)->removed) return **b;
   throw std::invalid_argument("PhysicsWorld: no body with id " +
                               (id.valid() ? std::to_string(id.value) : std::string("none")));
 }
 
 ShapeRecord& PhysicsWorld::Impl::shape(ShapeId id) const {
-  if (id.value < shapes.size() && shapes[id.value] && !shapes[id.value]->removed)
-    return *shapes[id.value];
+  if (ShapeRecord* const* sh = shapeById.find(id.value); sh && !(*sh)->removed) return **sh;
   throw std::invalid_argument("PhysicsWorld: no shape with id " +
                               (id.valid() ? std::to_string(id.value) : std::string("none")));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tl {
@@ -116,8 +117,13 @@ struct PhysicsWorld::Impl {
   LayerMatrix layerMatrix;
   Vector3 gravity;
 
-  std::vector<std::unique_ptr<BodyRecord>> bodies;  // by id; null once purged
+  // Records in ascending id order (removed ones until the next step has purged them), and
+  // the lookup by id. Ids are never reused; the storage only holds what is not purged.
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ShapeRecord>> shapes;
+  IdMap<BodyRecord*> bodyById;
+  IdMap<ShapeRecord*> shapeById;
+  uint32_t nextBodyId = 0, nextShapeId = 0;
   std::vector<BodyRecord*> dirtyBodies;
   std::vector<uint32_t> bodiesToPurge, shapesToPurge;
   std::vector<btCollisionObject*> wokenStatics;  // asleep again after the next step

@@ -1,5 +1,7 @@
 #include "platform/tween/TweenProperty.h"
 
+#include <cmath>
+
 namespace tl {
 
 void RotationProperty::capture() {
@@ -25,8 +27,14 @@ void RotationProperty::computeChange() {
     change_ = end_ - startEuler_;
     return;
   }
-  for (int axis = 0; axis < 3; ++axis)
-    change_[axis] = mathf::deltaAngle(startEuler_[axis], end_[axis]);
+  // The turn from the start to the target, taken the short way round (w >= 0), as an
+  // axis and an angle: eases that overshoot and incremental loops scale the angle.
+  endRotation_ = rot::euler(end_);
+  Quaternion turn = glm::normalize(endRotation_ * glm::inverse(startRotation_));
+  if (turn.w < 0) turn = -turn;
+  const float halfSine = std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z);
+  turnDegrees_ = 2 * std::atan2(halfSine, turn.w) * mathf::rad2deg;
+  turnAxis_ = halfSine > 1e-7f ? Vector3{turn.x, turn.y, turn.z} / halfSine : vec::up;
 }
 
 void RotationProperty::apply(float eased, int loopsAdded) {
@@ -39,6 +47,15 @@ void RotationProperty::apply(float eased, int loopsAdded) {
       set_(startRotation_ * rot::euler(amount));
       return;
     case RotateMode::Fast:
+      if (relative_) break;
+      if (eased == 1 && loopsAdded == 0) {
+        set_(endRotation_);  // exactly the target, free of rounding in the turn
+        return;
+      }
+      set_(glm::normalize(
+          rot::angleAxis(turnDegrees_ * (static_cast<float>(loopsAdded) + eased), turnAxis_) *
+          startRotation_));
+      return;
     case RotateMode::FastBeyond360:
       break;
   }

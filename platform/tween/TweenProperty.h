@@ -52,7 +52,11 @@ class LerpProperty final : public TweenProperty {
   T change_{};
 };
 
-// A rotation given as Euler degrees, reached the way the rotate mode says.
+// A rotation given as Euler degrees, reached the way the rotate mode says. Fast turns
+// the rotation itself towards the target rotation by the shortest way (a slerp), so how
+// the start's Euler angles read back and how many axes change do not bend the path;
+// fast beyond 360 follows the Euler difference; the axis-add modes turn by the amount
+// about world or own axes. A relative fast tween turns by the whole Euler amount given.
 class RotationProperty final : public TweenProperty {
  public:
   RotationProperty(std::function<Quaternion()> get, std::function<void(Quaternion)> set,
@@ -74,6 +78,10 @@ class RotationProperty final : public TweenProperty {
   Quaternion startRotation_{1, 0, 0, 0};
   Vector3 startEuler_{0, 0, 0};
   Vector3 change_{0, 0, 0};
+  // Fast: the target rotation and the shortest turn to it from the start.
+  Quaternion endRotation_{1, 0, 0, 0};
+  Vector3 turnAxis_{0, 1, 0};
+  float turnDegrees_ = 0;
 };
 
 }  // namespace tl

@@ -1,6 +1,8 @@
 // Hit points: unclamped reductions, the bar, and destruction at the end of the frame.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "combat/UnitHp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -46,7 +48,12 @@ struct ReduceCase {
 TEST_F(UnitHitPoints, ReductionsAreUnclampedAndTheBarShowsTheFraction) {
   for (const ReduceCase c :
        {ReduceCase{3, 1, 2, 2.0f / 3, false}, ReduceCase{2, 5, -3, -1.5f, true},
-        ReduceCase{3, -2, 5, 5.0f / 3, false}, ReduceCase{4, 4, 0, 0, true}}) {
+        ReduceCase{3, -2, 5, 5.0f / 3, false}, ReduceCase{4, 4, 0, 0, true},
+        // At the ends of the 32-bit range the count saturates: a heal never kills, a hit
+        // never revives.
+        ReduceCase{1, INT_MIN, INT_MAX, static_cast<float>(INT_MAX), false},
+        ReduceCase{INT_MAX, -1, INT_MAX, 1, false},
+        ReduceCase{-5, INT_MAX, INT_MIN, static_cast<float>(INT_MIN) / -5.0f, true}}) {
     SCOPED_TRACE(c.amount);
     make(c.full);
     frame();

@@ -139,5 +139,60 @@ TEST_F(LevelManagementTest, ChangeSceneSkipsTheActiveSceneAndLoadLoadsAnyScene) 
   EXPECT_EQ(world.activeSceneIndex(), 1);
 }
 
+TEST_F(LevelManagementTest, ABadIndexInTheSameFrameLeavesNextLevelsReloadStanding) {
+  levelCount = 5;
+  const std::string bad = " couldn't be loaded: it is not in the scene list.";
+  struct Case {
+    const char* method;  // on the scene switcher or the scene loader
+    std::int64_t index;
+  };
+  int level = 1;
+  for (const Case& c : {Case{"ChangeScene", -1}, Case{"Load", -5}, Case{"ChangeScene", 99}}) {
+    world.loadSceneNow(0);
+    log.clear();
+    const int before = loads;
+    call(manager(), "NextLevel");
+    tl::Component& target =
+        std::string(c.method) == "Load"
+            ? static_cast<tl::Component&>(*tl::FindObjectsOfType<SceneLoader>().front())
+            : *SceneManagement::Instance();
+    call(target, c.method, {tl::Value(c.index)});
+    frames(1);
+    ++level;
+    EXPECT_EQ(loads, before + 1) << c.method << " " << c.index;
+    EXPECT_EQ(shown(), (Strings{"Level" + std::to_string(level)})) << c.method;
+    EXPECT_EQ(errors(), (Strings{"Scene with build index " + std::to_string(c.index) + bad}));
+  }
+}
+
+TEST_F(LevelManagementTest, AGameStateBelowAParentIsKeptWithoutItsParentOrTheLevels) {
+  // The game state sits under the object that also holds the level manager and the levels.
+  world.setScenes(
+      {{"main", [this](tl::World& w) {
+          tl::GameObject& root = w.createObject("root");
+          root.transform().setPosition({0, 0, 5});
+          w.createObject("game", &root.transform()).addComponent<GameManager>().Level = 1;
+          w.createObject("scenes", &root.transform()).addComponent<SceneManagement>();
+          std::vector<tl::GameObject*> levels;
+          for (int i = 1; i <= 3; ++i) {
+            levels.push_back(&w.createObject("Level" + std::to_string(i), &root.transform()));
+            levels.back()->setActive(false);
+          }
+          setField(w.createObject("levels", &root.transform()).addComponent<LevelManagement>(),
+                   "_levels", refList(levels));
+        }}});
+  world.loadSceneNow(0);
+  GameManager* game = GameManager::Instance();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->transform().parent(), nullptr);
+  EXPECT_EQ(game->transform().position(), tl::Vector3(0, 0, 5));
+  call(manager(), "NextLevel");
+  frames(1);
+  EXPECT_EQ(tl::FindObjectsOfType<LevelManagement>().size(), 1u);
+  EXPECT_EQ(tl::FindObjectsOfType<SceneManagement>().size(), 2u);  // the kept one and the new
+  EXPECT_EQ(shown(), (Strings{"Level2"}));
+  EXPECT_EQ(GameManager::Instance(), game);
+}
+
 }  // namespace
 }  // namespace gamecore_test

@@ -5,10 +5,10 @@
 // A caller of the game's own, in the global namespace as game types are.
 class LogEventCaller {
  public:
-  void Activate() { Log::Event(true); }
-  void Rotate() { Log::Event(false); }
-  void Report(int count) { Log::Event(count); }
-  void Describe() { Log::Event("open"); }
+  void Activate() { Log::Event(this, true); }
+  void Rotate() { Log::Event(this, false); }
+  void Report(int count) { Log::Event(this, count); }
+  void Describe() { Log::Event(this, "open"); }
 };
 
 namespace gamecore_test {
@@ -57,26 +57,23 @@ TEST_F(GameCoreTest, EventNamesTheCallingMethodAndItsType) {
                     }));
 }
 
-TEST(LogCallerTest, SplitsCompilerFunctionNames) {
+TEST(LogCallerTest, TypeNamesReadTheSameFromEitherCompilersSignature) {
   struct Case {
-    const char* name;
+    const char* signature;
     const char* type;
-    const char* method;
   };
   for (const Case& c : {
-           Case{"void BarrelTrap::Activate()", "BarrelTrap", "Activate"},
-           Case{"std::vector<int, std::allocator<int> > Foo::Units(int, float) const", "Foo",
-                "Units"},
-           Case{"const char* ns::Foo::Name()", "ns::Foo", "Name"},
-           Case{"void Holder<T>::Run() [with T = int]", "Holder<T>", "Run"},
-           Case{"WorldRotator::WorldRotator()", "WorldRotator", "WorldRotator"},
-           Case{"BarrelTrap::Activate()::<lambda()>", "BarrelTrap", "Activate"},
-           Case{"void Free(int)", "", "Free"},
+           Case{"static std::string_view Log::typeName() [with T = BarrelTrap; "
+                "std::string_view = std::basic_string_view<char>]",
+                "BarrelTrap"},
+           Case{"static std::string_view Log::typeName() [T = BarrelTrap]", "BarrelTrap"},
+           Case{"static std::string_view Log::typeName() [T = ns::Foo]", "ns::Foo"},
+           Case{"static std::string_view Log::typeName() [T = Holder<Item[2]>]", "Holder<Item[2]>"},
+           Case{"no template argument", ""},
        }) {
-    const Log::Caller caller = Log::callerOf(c.name);
-    EXPECT_EQ(caller.type, c.type) << c.name;
-    EXPECT_EQ(caller.method, c.method) << c.name;
+    EXPECT_EQ(Log::typeNameFrom(c.signature), c.type) << c.signature;
   }
+  EXPECT_EQ(Log::typeName<LogEventCaller>(), "LogEventCaller");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The crowd's physics step: running, following the slider, the pull, losing and winning.
+#include <climits>
 #include <cmath>
 
 #include "platform/ui/Slider.h"
@@ -167,6 +168,14 @@ TEST_F(CrowdMovement, RemoveUnitAndRemoveTakeOutFirstOccurrencesOnly) {
   crowd.Remove({c.getComponent<UnitLevel>(), a.getComponent<UnitLevel>()});
   ASSERT_EQ(crowd.UnitCount(), 1);
   EXPECT_TRUE(crowd.units[0] == &b);
+}
+
+TEST_F(CrowdMovement, TheHitPointLabelSaturatesInsteadOfOverflowing) {
+  auto& hpLabel = world.createObject("Hp").addComponent<tl::Text>();
+  auto& crowd = formation([&](UnitFormation& f) { f._unitHpCountPresenter = &hpLabel; });
+  addUnits(crowd, unitTemplate(0, INT_MAX), 2);
+  frames(1);
+  EXPECT_EQ(hpLabel.text(), "2147483647");
 }
 
 TEST_F(CrowdMovement, TheHitPointLabelFollowsTheCrowdThroughRemovalsAndHits) {

@@ -1,6 +1,8 @@
 // Counter gates: the bonus of the first unit through a real half, once per gate, and the
 // hit-point budget of fake and used halves. Units are real bodies running into trigger
 // volumes.
+#include <climits>
+
 #include "gates/CounterGate.h"
 #include "gates/GatePart.h"
 #include "platform/ui/Material.h"
@@ -173,6 +175,18 @@ TEST_F(CounterGates, AFakeHalfSpendsItsBudgetOnTheUnitsThatRunIntoItThenSinks) {
   EXPECT_NEAR(left->transform().position().y, 0, 1e-4f);
   EXPECT_EQ(crowd->UnitCount(), 10);  // a fake grants nothing
   EXPECT_FALSE(gate->_used);
+}
+
+TEST_F(CounterGates, AUnitWithHitPointsFarBelowZeroSaturatesTheBudgetInsteadOfOverflowing) {
+  // The amount is the unit's own count, -2147483647: the budget 5 rises to the 32-bit top.
+  standingCrowd(1);
+  counterGate([](GatePart& p) {
+    p._fake = true;
+    p._overalReduceCount = 5;
+  });
+  runner({-1, 0, 0}, -INT_MAX);
+  frames(60);
+  EXPECT_EQ(left->_currentReduceCount, INT_MAX);
 }
 
 TEST_F(CounterGates, AFakeHalfRevealsItselfWhenAUnitComesNearWithoutEnteringIt) {

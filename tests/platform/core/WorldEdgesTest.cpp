@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CoreFixture.h"
+#include "platform/core/Log.h"
 
 namespace tl::test {
 namespace {
@@ -260,6 +261,83 @@ TEST(Destruction, AChildTakenOutFromUnderADestroyedParentIsFreedToo) {
   t.frames(1);
   EXPECT_FALSE(childRef);
   EXPECT_TRUE(t.world.objects().empty());
+}
+
+}  // namespace
+}  // namespace tl::test
+
+namespace tl::test {
+namespace {
+
+TEST(Scenes, KeepingAnObjectKeepsItAndItsChildrenOnlyAtItsWorldPose) {
+  CoreTest t;
+  t.world.setScenes({{"level", [](World& w) {
+                        GameObject& holder = w.createObject("holder");
+                        holder.transform().setPosition({1, 2, 3});
+                        holder.transform().setEulerAngles({0, 90, 0});
+                        holder.transform().setLocalScale({2, 2, 2});
+                        GameObject& kept = w.createObject("kept", &holder.transform());
+                        kept.transform().setLocalPosition({1, 0, 0});
+                        w.createObject("child", &kept.transform());
+                        w.createObject("sibling", &holder.transform());
+                      }}});
+  t.world.loadSceneNow(0);
+  auto named = [&](const std::string& name) {
+    std::vector<GameObject*> found;
+    for (GameObject* o : t.world.objects())
+      if (o->name() == name) found.push_back(o);
+    return found;
+  };
+  GameObject& kept = *named("kept").front();
+  const Vector3 position = kept.transform().position();
+  const Quaternion rotation = kept.transform().rotation();
+  const Vector3 scale = kept.transform().lossyScale();
+  t.world.dontDestroyOnLoad(kept);
+  EXPECT_EQ(kept.transform().parent(), nullptr);
+  EXPECT_NEAR(vec::distance(kept.transform().position(), position), 0, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(kept.transform().rotation(), rotation)), 1, 1e-6f);
+  EXPECT_NEAR(vec::distance(kept.transform().lossyScale(), scale), 0, 1e-5f);
+
+  t.world.loadSceneNow(0);
+  // The holder and the sibling went with their scene and came back once; the kept object
+  // and its child are there twice: the kept pair and the new scene's own.
+  EXPECT_EQ(named("holder").size(), 1u);
+  EXPECT_EQ(named("sibling").size(), 1u);
+  EXPECT_EQ(named("kept").size(), 2u);
+  EXPECT_EQ(named("child").size(), 2u);
+  EXPECT_EQ(named("kept").front(), &kept);
+  ASSERT_EQ(kept.transform().childCount(), 1);
+  EXPECT_EQ(kept.transform().getChild(0)->gameObject().name(), "child");
+  EXPECT_TRUE(kept.kept());
+}
+
+TEST(Scenes, ABadSceneIndexIsAnErrorAndLeavesTheEarlierRequestStanding) {
+  struct Case {
+    std::vector<int> requests;  // in one frame
+    int loaded;                 // -1: no load
+    Strings errors;
+  };
+  const std::string bad = " couldn't be loaded: it is not in the scene list.";
+  for (const Case& c : {
+           Case{{1, -1}, 1, {"Scene with build index -1" + bad}},
+           Case{{1, -5}, 1, {"Scene with build index -5" + bad}},
+           Case{{1, 99}, 1, {"Scene with build index 99" + bad}},
+           Case{{-1}, -1, {"Scene with build index -1" + bad}},
+           Case{{1, 0}, 0, {}},  // of two good requests the last one wins
+           Case{{0, 1}, 1, {}},
+       }) {
+    CoreTest t;
+    CaptureLog log;
+    std::vector<int> loads;
+    t.world.setScenes({{"first", [](World&) {}}, {"second", [](World&) {}}});
+    t.world.loadSceneNow(0);
+    t.world.sceneLoaded.subscribe([&](int index) { loads.push_back(index); });
+    for (int index : c.requests) t.world.loadScene(index);
+    t.frames(1);
+    EXPECT_EQ(loads, c.loaded < 0 ? std::vector<int>{} : std::vector<int>{c.loaded})
+        << c.requests.back();
+    EXPECT_EQ(log.texts(LogLevel::Error), c.errors) << c.requests.back();
+  }
 }
 
 }  // namespace

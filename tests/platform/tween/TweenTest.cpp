@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/tween/TweenSystem.h"
@@ -117,6 +119,71 @@ TEST_F(TweenTest, RotateModes) {
   frames(5);
   for (std::size_t i = 0; i < std::size(cases); ++i)
     expectRotation(targets[i]->rotation(), {0, cases[i].toY, 0}, "end " + std::to_string(i));
+}
+
+// Fast turns the rotation itself: every step lies on the shortest arc from the start to
+// the target, also for a start pitched past 90 degrees (whose Euler angles read back as
+// (180 - x, y + 180, z + 180)) and for turns about several axes at once.
+TEST_F(TweenTest, FastTurnsStayOnTheShortestArcForAnyStart) {
+  struct Case {
+    Vector3 from, to;
+  };
+  const Case cases[] = {
+      {{120, 0, 0}, {120, 30, 0}},    // pitched past 90: reads back as (60, 180, 180)
+      {{100, 20, 10}, {80, -20, 0}},  // pitched, two other axes change as well
+      {{0, 0, 0}, {40, 50, 30}},      // three axes at once
+      {{-30, 170, 0}, {30, -170, 20}}, {{0, 350, 0}, {0, 10, 0}},  // through 0, the short way
+  };
+  std::vector<Transform*> targets;
+  for (const auto& c : cases) {
+    targets.push_back(&world.createObject("r").transform());
+    targets.back()->setEulerAngles(c.from);
+  }
+  build([&] {
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      Tweens::rotate(*targets[i], cases[i].to, 1, RotateMode::Fast).setEase(Ease::Linear);
+  });
+  for (int frame = 1; frame <= 10; ++frame) {
+    frames(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Quaternion from = rot::euler(cases[i].from), to = rot::euler(cases[i].to);
+      const Quaternion now = targets[i]->rotation();
+      const float whole = rot::angle(from, to);
+      const std::string what = "case " + std::to_string(i) + " frame " + std::to_string(frame);
+      // On the arc: the two parts add up to the whole, and the part done is the time done.
+      EXPECT_NEAR(rot::angle(from, now) + rot::angle(now, to), whole, 0.1f) << what;
+      EXPECT_NEAR(rot::angle(from, now), whole * frame / 10.0f, 0.1f) << what;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    expectRotation(targets[i]->rotation(), cases[i].to, "end " + std::to_string(i));
+}
+
+// An ease that overshoots carries the turn past the target along the same arc, and
+// incremental loops go on turning by the same amount.
+TEST_F(TweenTest, FastTurnsOvershootAndRepeatAlongTheSameArc) {
+  Transform& incremental = world.createObject("incremental").transform();
+  build([&] {
+    Tweens::rotate(incremental, {0, 40, 0}, 1)
+        .setEase(Ease::Linear)
+        .setLoops(3, LoopType::Incremental);
+  });
+  frames(15);
+  expectRotation(incremental.rotation(), {0, 60, 0}, "half way through the second loop");
+  frames(15);
+  expectRotation(incremental.rotation(), {0, 120, 0}, "after three loops");
+
+  Transform& backed = world.createObject("backed").transform();
+  build([&] { Tweens::rotate(backed, {0, 90, 0}, 1).setEase(Ease::OutBack); });
+  float furthest = 0;
+  for (int i = 0; i < 10; ++i) {
+    frames(1);
+    const Vector3 e = rot::eulerAngles(backed.rotation());
+    EXPECT_NEAR(rot::angle(backed.rotation(), rot::angleAxis(e.y, vec::up)), 0, 0.05f);
+    furthest = std::max(furthest, e.y);
+  }
+  EXPECT_GT(furthest, 95);
+  expectRotation(backed.rotation(), {0, 90, 0});
 }
 
 TEST_F(TweenTest, AxisAddModesTurnAboutWorldOrOwnAxes) {
