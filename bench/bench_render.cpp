@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/core/World.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/internal/Gl.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/MeshRenderer.h"
@@ -76,5 +76,14 @@ void BM_DrawCapsulesOneCallEach(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawCapsulesInstanced)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DrawCapsulesOneCallEach)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawCapsulesInstanced)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DrawCapsulesOneCallEach)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #pragma once
 // The developer's overlay: every enabled collider as a wire shape (solid ones green,
-// trigger volumes yellow), lines in world space.
+// trigger volumes yellow), lines in world space. The presenter adds the components' own
+// debug drawing (Gizmos) to it.
 #include <vector>
 
 #include "platform/render/SceneRenderer.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/render/Gl.h"
+#include "platform/render/internal/Gl.h"
 
 namespace tl::render {
 

@@ -5,7 +5,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "platform/render/Gl.h"
+#include "platform/render/internal/Gl.h"
 
 namespace tl::render {
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/DebugOverlay.h"
+#include "platform/ui/Gizmos.h"
 #include "platform/ui/ParticleSystem.h"
 
 namespace tl::render {
@@ -53,9 +54,33 @@ void Presenter::render(World& world, int width, int height, const PresentOptions
       sceneCamera(world, static_cast<float>(width) / static_cast<float>(height));
   std::vector<DrawItem> items = collectDrawItems(world);
   addParticleBursts(world, items);
+  std::vector<DebugLine> lines;
+  if (options.debugOverlay) {
+    lines = colliderLines(world);
+    // The components' own debug drawing: wire shapes as lines, solid spheres flat.
+    for (const GizmoShape& g : Gizmos::collect(world)) {
+      switch (g.kind) {
+        case GizmoShape::Kind::WireSphere:
+          addWireSphere(lines, g.center, g.radius, g.color);
+          break;
+        case GizmoShape::Kind::WireCube:
+          addWireBox(lines, worldMatrix(g.center, rot::identity, g.size), g.color);
+          break;
+        case GizmoShape::Kind::Sphere: {
+          DrawItem item;
+          item.shape = MeshShape::Sphere;
+          item.model = worldMatrix(g.center, rot::identity, Vector3(g.radius * 2));
+          item.color = g.color;
+          item.unlit = true;
+          items.push_back(item);
+          break;
+        }
+      }
+    }
+  }
   scene_->clear(width, height);
   scene_->draw(items, view, options.instanced);
-  if (options.debugOverlay) scene_->drawLines(colliderLines(world), view);
+  scene_->drawLines(lines, view);
   ui_->draw(world, view, width, height, options.deltaSeconds, options.pointer, options.statusLines);
 }
 

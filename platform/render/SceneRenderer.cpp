@@ -7,9 +7,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/World.h"
-#include "platform/render/Gl.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/internal/Gl.h"
 #include "platform/ui/Material.h"
 
 namespace tl::render {
