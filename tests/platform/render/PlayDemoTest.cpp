@@ -9,6 +9,7 @@
 #include "RenderFixture.h"
 #include "crowd/UnitFormation.h"
 #include "platform/data/Runner.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/window/PointerInput.h"
 
@@ -40,6 +41,12 @@ struct PlayDemo : RenderTest {
     ASSERT_TRUE(runner->prepare(errors)) << (errors.empty() ? "" : errors.front());
     runner->start();
   }
+  void tap(Vector2 at) {
+    push(SDL_MOUSEMOTION, at);
+    push(SDL_MOUSEBUTTONDOWN, at);
+    push(SDL_MOUSEBUTTONUP, at);
+    for (int i = 0; i < 3; ++i) frame();
+  }
   void TearDown() override {
     if (runner) runner->finish();
     SDL_Quit();
@@ -68,9 +75,14 @@ struct PlayDemo : RenderTest {
   }
 };
 
-TEST_F(PlayDemo, AMouseDragToTheRightMovesTheSliderAndTheCrowdToTheRightOfTheScreen) {
+TEST_F(PlayDemo, ATapStartsTheBattleAndAMouseDragToTheRightMovesTheSliderAndTheCrowdRight) {
   for (int i = 0; i < 10; ++i) frame();
   World& world = runner->world();
+  // The start screen shows one button and no slider; tapping it opens the battle screen.
+  const auto& start = presenter()->ui().widgets();
+  ASSERT_EQ(start.size(), 1u);
+  ASSERT_NE(dynamic_cast<const Button*>(start.front().widget), nullptr);
+  tap(start.front().centre());
   Slider* slider = first<Slider>(world);
   UnitFormation* crowd = first<UnitFormation>(world);
   ASSERT_TRUE(slider && crowd);
