@@ -54,13 +54,17 @@ void drawCrowd(benchmark::State& state, bool instanced) {
     Crowd crowd(static_cast<int>(state.range(0)));
     const tl::render::CameraView view =
         tl::render::sceneCamera(crowd.world, static_cast<float>(kWidth) / kHeight);
-    for (auto _ : state) {
+    auto frame = [&] {
       context->bind();
       renderer.clear(kWidth, kHeight);
       const auto items = tl::render::collectDrawItems(crowd.world);
       renderer.draw(items, view, instanced);
       glFinish();
-    }
+    };
+    // The software renderer compiles its shader variants on first use: not a frame's cost.
+    frame();
+    frame();
+    for (auto _ : state) frame();
     state.counters["draw_calls"] = renderer.drawCalls();
     state.counters["objects"] = static_cast<double>(state.range(0));
     state.SetLabel(context->rendererName());

@@ -63,18 +63,19 @@ std::vector<Profile> hemisphere(float radius, float centreY, bool top, int rings
   return out;
 }
 
+// Few triangles: a crowd is thousands of these, and the software renderer pays for each.
 MeshData sphere() {
-  std::vector<Profile> p = hemisphere(0.5f, 0, false, 8);
-  std::vector<Profile> top = hemisphere(0.5f, 0, true, 8);
+  std::vector<Profile> p = hemisphere(0.5f, 0, false, 5);
+  std::vector<Profile> top = hemisphere(0.5f, 0, true, 5);
   p.insert(p.end(), top.begin() + 1, top.end());
-  return revolve(p, 24);
+  return revolve(p, 16);
 }
 
 MeshData capsule() {
-  std::vector<Profile> p = hemisphere(0.5f, -0.5f, false, 6);
-  std::vector<Profile> top = hemisphere(0.5f, 0.5f, true, 6);
+  std::vector<Profile> p = hemisphere(0.5f, -0.5f, false, 3);
+  std::vector<Profile> top = hemisphere(0.5f, 0.5f, true, 3);
   p.insert(p.end(), top.begin(), top.end());
-  return revolve(p, 16);
+  return revolve(p, 12);
 }
 
 MeshData cylinder() {
