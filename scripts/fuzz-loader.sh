@@ -16,6 +16,6 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp fuzz/corpus/* "$corpus"/
 mkdir -p "$build/artifacts"
-"$build/fuzz/fuzz_loader" -max_total_time="${FUZZ_SECONDS:-90}" -max_len="${FUZZ_MAX_LEN:-65536}" \
+"$build/fuzz/fuzz_loader" -max_total_time="${FUZZ_SECONDS:-90}" -max_len="${FUZZ_MAX_LEN:-65536}" -len_control=0 \
   -timeout=20 -rss_limit_mb=2048 \
   -dict=fuzz/loader.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$corpus"
