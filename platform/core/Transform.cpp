@@ -2,11 +2,49 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace tl {
+
+namespace {
+// The pose arithmetic of Transform in double precision. Reparenting works the new local
+// pose out with it and rounds to float once, so moving an object through the hierarchy
+// keeps its world pose to what float can hold instead of adding error at every move.
+using DVec = glm::dvec3;
+using DQuat = glm::dquat;
+
+// A float quaternion is unit only to about 1e-7, and rotating by one that is not quite
+// unit also scales a little: taken as it is, every move out and back in would grow or
+// shrink the offset from the parent. Normalised in double, out and back in cancel.
+DQuat unitD(Quaternion q) {
+  return glm::normalize(DQuat(q));
+}
+DVec safeDiv(DVec a, DVec b) {
+  return {b.x == 0 ? 0 : a.x / b.x, b.y == 0 ? 0 : a.y / b.y, b.z == 0 ? 0 : a.z / b.z};
+}
+DVec transformPointD(const Transform& t, DVec local) {
+  const DVec p =
+      DVec(t.localPosition()) + unitD(t.localRotation()) * (DVec(t.localScale()) * local);
+  return t.parent() ? transformPointD(*t.parent(), p) : p;
+}
+DVec inverseTransformPointD(const Transform& t, DVec world) {
+  const DVec inParent = t.parent() ? inverseTransformPointD(*t.parent(), world) : world;
+  return safeDiv(glm::inverse(unitD(t.localRotation())) * (inParent - DVec(t.localPosition())),
+                 DVec(t.localScale()));
+}
+DQuat rotationD(const Transform* t) {
+  if (!t) return {1, 0, 0, 0};
+  return glm::normalize(rotationD(t->parent()) * unitD(t->localRotation()));
+}
+DVec lossyScaleD(const Transform* t) {
+  return t ? lossyScaleD(t->parent()) * DVec(t->localScale()) : DVec(1, 1, 1);
+}
+}  // namespace
 
 TL_DESCRIBE(Transform) {
   d.summary("an object's pose and place in the hierarchy (built in; not written in level data)");
@@ -94,24 +132,28 @@ void Transform::detachFromParent() {
   parent_ = nullptr;
 }
 
-void Transform::setParent(Transform* parent, bool worldPositionStays) {
-  if (parent == parent_) return;
-  // Refuse cycles: a transform cannot hang below itself.
-  for (Transform* p = parent; p; p = p->parent_)
-    if (p == this) return;
-  const Vector3 worldPos = position();
-  const Quaternion worldRot = rotation();
-  const Vector3 worldScale = lossyScale();
+bool Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return true;
+  // A transform cannot hang below itself: the hierarchy would become a loop.
+  if (parent && parent->isChildOf(*this)) {
+    Debug::logError(fmt::format(
+        "Transform.SetParent: \"{}\" cannot be put under \"{}\", which is itself or one of "
+        "its descendants; its parent stays as it was.",
+        gameObject().name(), parent->gameObject().name()));
+    return false;
+  }
+  const DVec worldPosition =
+      parent_ ? transformPointD(*parent_, DVec(localPosition_)) : DVec(localPosition_);
+  const DQuat worldRotation = rotationD(this);
+  const DVec worldScale = lossyScaleD(this);
   detachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
-    setPosition(worldPos);
-    setRotation(worldRot);
-    const Vector3 ps = parent_ ? parent_->lossyScale() : vec::one;
-    auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    setLocalScale(
-        {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+    setLocalPosition(
+        Vector3(parent_ ? inverseTransformPointD(*parent_, worldPosition) : worldPosition));
+    setLocalRotation(Quaternion(glm::inverse(rotationD(parent_)) * worldRotation));
+    setLocalScale(Vector3(safeDiv(worldScale, lossyScaleD(parent_))));
   }
   ++version_;
   gameObject().refreshActiveInHierarchy();
@@ -121,6 +163,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (self.destroyRequested() && (!parent_ || !parent_->gameObject().destroyRequested()) &&
       !self.isTemplate())
     self.world().pendingDestroy_.push_back(&self);
+  return true;
 }
 
 Transform* Transform::find(std::string_view childName) const {

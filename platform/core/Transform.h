@@ -46,8 +46,10 @@ class Transform final : public Component {
   void lookAt(Vector3 worldTarget, Vector3 worldUp = vec::up);
 
   Transform* parent() const { return parent_; }
-  // worldPositionStays keeps the world pose; otherwise the local pose is kept.
-  void setParent(Transform* parent, bool worldPositionStays = true);
+  // worldPositionStays keeps the world pose; otherwise the local pose is kept. A parent
+  // that is this transform or one of its descendants is refused with an error line and
+  // nothing changes; returns whether `parent` is the parent afterwards.
+  bool setParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* getChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }

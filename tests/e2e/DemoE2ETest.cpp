@@ -24,6 +24,8 @@ using ::testing::ContainsRegex;
 const std::string kLevelOneLine = "<color=#f00>0 3</color>";
 const std::string kLevelTwoLine = "<color=#f00>1 3</color>";
 const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED</color>";
+// Level 1's bend names the crowd's sensor that set its turn off.
+const std::string kBendTurned = "<color=#f00>FinishSensor</color>";
 
 class DemoE2ETest : public ::testing::TestWithParam<int> {
  protected:
@@ -53,6 +55,7 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
     int frame;
   };
   std::vector<Step> story;
+  std::vector<int> turns;
   std::vector<std::string> problems;
   std::istringstream lines(readFile(trace));
   for (std::string line; std::getline(lines, line);) {
@@ -61,6 +64,7 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
     if (e.contains("log")) {
       const std::string text = e["text"];
       if (e["log"] != "info") problems.push_back(e["log"].get<std::string>() + ": " + text);
+      if (text == kBendTurned) turns.push_back(frame);
       if (text == kLevelOneLine || text == kLevelTwoLine || text == kFormationDestroyed)
         story.push_back({text, frame});
     } else if (e["event"] != "end") {
@@ -91,9 +95,17 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
   EXPECT_LT(firstWin, 19 * 60 - 60);
   EXPECT_EQ(reload, 19 * 60);
 
-  // The summary names the level the first win came in.
-  EXPECT_THAT(readFile(out / "stdout.txt"),
+  // The world turns once in level 1, after its last fight and before its win.
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_LT(turns[0], firstWin);
+
+  // The summary names the level the first win came in, and counts the coins of both levels
+  // in the kept wallet: level 1's row of four and the four its bend swings onto the track,
+  // and level 2's row of four.
+  const std::string summary = readFile(out / "stdout.txt");
+  EXPECT_THAT(summary,
               ContainsRegex("outcome: win \\(first at [0-9.]+ s, frame [0-9]+, level 1[;)]"));
+  EXPECT_THAT(summary, ::testing::HasSubstr("\ncoins: 12\n"));
 }
 
 // The last level, reached by two NextLevel calls at the start: the crowd takes the better
