@@ -1,8 +1,9 @@
-# tl_module(NAME DIRS dir... [DEPS module...] [LIBS lib...])
-# An object library of every .cpp in DIRS. Linking objects of object libraries is not
+# tl_module(NAME DIRS dir... [DEPS module...] [LIBS lib...] [PRIVATE_LIBS lib...])
+# An object library of every .cpp in DIRS. LIBS are part of the module's interface (their
+# headers appear in its headers); PRIVATE_LIBS are used inside it only. Linking objects of object libraries is not
 # transitive in CMake, so each module records its closure and tl_link() links it all.
 function(tl_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
   set(srcs "")
   foreach(dir ${M_DIRS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -13,7 +14,7 @@ function(tl_module name)
   endif()
   add_library(${name} OBJECT ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
   set(closure ${name})
   foreach(dep ${M_DEPS})
     get_property(dep_closure GLOBAL PROPERTY TL_CLOSURE_${dep})

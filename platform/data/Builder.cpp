@@ -1,7 +1,7 @@
-#include "platform/data/Builder.h"
+#include "platform/data/internal/Builder.h"
 
 #include "platform/core/Log.h"
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 #include "platform/ui/Material.h"
 
 namespace tl::data {

@@ -5,7 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/data/Project.h"
-#include "platform/data/ValueJson.h"
+#include "platform/data/internal/ValueJson.h"
 
 namespace tl {
 

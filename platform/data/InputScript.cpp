@@ -15,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeDesc.h"
 #include "platform/core/World.h"
-#include "platform/data/ProjectFiles.h"
+#include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 

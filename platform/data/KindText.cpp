@@ -1,4 +1,4 @@
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 
 #include "platform/core/TypeDesc.h"
 #include "platform/ui/Animator.h"

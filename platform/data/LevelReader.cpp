@@ -1,11 +1,11 @@
-#include "platform/data/LevelReader.h"
+#include "platform/data/internal/LevelReader.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 #include "platform/ui/Animator.h"
 
 namespace tl::data {

@@ -1,4 +1,4 @@
-#include "platform/data/PhysicsSettings.h"
+#include "platform/data/internal/PhysicsSettings.h"
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"

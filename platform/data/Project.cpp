@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/Builder.h"
-#include "platform/data/LevelReader.h"
-#include "platform/data/PhysicsSettings.h"
-#include "platform/data/ProjectData.h"
+#include "platform/data/internal/Builder.h"
+#include "platform/data/internal/LevelReader.h"
+#include "platform/data/internal/PhysicsSettings.h"
+#include "platform/data/internal/ProjectData.h"
 #include "platform/ui/Material.h"
 
 namespace tl {

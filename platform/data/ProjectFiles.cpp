@@ -1,4 +1,4 @@
-#include "platform/data/ProjectFiles.h"
+#include "platform/data/internal/ProjectFiles.h"
 
 #include <fstream>
 #include <sstream>

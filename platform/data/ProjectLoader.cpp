@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "platform/data/Builder.h"
-#include "platform/data/KindText.h"
-#include "platform/data/LevelReader.h"
-#include "platform/data/ProjectFiles.h"
+#include "platform/data/internal/Builder.h"
+#include "platform/data/internal/KindText.h"
+#include "platform/data/internal/LevelReader.h"
+#include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Material.h"
 
 namespace tl {

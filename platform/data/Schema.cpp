@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/TypeDesc.h"
-#include "platform/data/KindText.h"
 #include "platform/data/Project.h"
-#include "platform/data/ValueJson.h"
+#include "platform/data/internal/KindText.h"
+#include "platform/data/internal/ValueJson.h"
 #include "platform/ui/Material.h"
 
 namespace tl {

@@ -1,4 +1,4 @@
-#include "platform/data/ValueJson.h"
+#include "platform/data/internal/ValueJson.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/data/KindText.h"
+#include "platform/data/internal/KindText.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Material.h"
 

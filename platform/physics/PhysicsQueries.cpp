@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/physics/BulletMath.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace tl {
 

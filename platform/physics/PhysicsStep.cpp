@@ -1,7 +1,7 @@
 // PhysicsWorld's fixed step: drag, the Bullet step, trigger following and contact events.
 #include <algorithm>
 
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace tl {
 

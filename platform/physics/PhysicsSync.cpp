@@ -7,8 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/PhysicsSystemDetail.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsSystemDetail.h"
 
 namespace tl {
 

@@ -9,8 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsSystemDetail.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsSystemDetail.h"
 
 namespace tl {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/physics/BulletMath.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace tl {
 

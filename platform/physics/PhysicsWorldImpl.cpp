@@ -1,6 +1,6 @@
 // How PhysicsWorld's records map onto Bullet objects: building rigid bodies from their
 // shapes, adding and removing collision objects, and the pair filter.
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/physics/BulletMath.h"
-#include "platform/physics/ShapeMass.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/ShapeMass.h"
 
 namespace tl {
 

@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/PhysicsSystemDetail.h"
+#include "platform/physics/internal/PhysicsSystemDetail.h"
 
 TL_DEFINE_ENUM(tl::RigidbodyConstraints, "RigidbodyConstraints",
                {{0, "None"},

@@ -1,4 +1,4 @@
-#include "platform/physics/ShapeMass.h"
+#include "platform/physics/internal/ShapeMass.h"
 
 #include <algorithm>
 

@@ -1,6 +1,10 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRaycaster.h"
 
 namespace tl {
 
@@ -12,8 +16,21 @@ TL_DESCRIBE(Button) {
   d.operation("Click", &Button::clickOperation);
 }
 
+namespace {
+// A switched-off screen is neither drawn nor touchable.
+bool screenTakesTouches(const Transform& from) {
+  for (const Transform* t = &from; t; t = t->parent()) {
+    const Canvas* canvas = t->gameObject().getComponent<Canvas>();
+    if (!canvas) continue;
+    const UIRaycaster* raycaster = t->gameObject().getComponent<UIRaycaster>();
+    return canvas->enabled() && (!raycaster || raycaster->enabled());
+  }
+  return true;
+}
+}  // namespace
+
 bool Button::click() {
-  if (!interactable_ || !isActiveAndEnabled()) return false;
+  if (!interactable_ || !isActiveAndEnabled() || !screenTakesTouches(transform())) return false;
   onClick.Invoke();
   clicked.raise();
   return true;

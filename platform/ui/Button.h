@@ -12,7 +12,9 @@ class Button : public Component {
   EventList<> onClick;
   Event<Button> clicked;  // raised after onClick
 
-  // Clickable while interactable and active and enabled.
+  // Clickable while interactable and active and enabled, and while the screen it is on
+  // takes touches: the nearest Canvas at or above it (if any) is enabled, and so is the
+  // UIRaycaster beside that canvas (if it has one).
   bool interactable() const { return interactable_; }
   void setInteractable(bool on) { interactable_ = on; }
   // Returns whether the click was taken.

@@ -168,7 +168,7 @@ TEST_F(LevelManagementTest, ABadIndexInTheSameFrameLeavesNextLevelsReloadStandin
 TEST_F(LevelManagementTest, AGameStateBelowAParentIsKeptWithoutItsParentOrTheLevels) {
   // The game state sits under the object that also holds the level manager and the levels.
   world.setScenes(
-      {{"main", [this](tl::World& w) {
+      {{"main", [](tl::World& w) {
           tl::GameObject& root = w.createObject("root");
           root.transform().setPosition({0, 0, 5});
           w.createObject("game", &root.transform()).addComponent<GameManager>().Level = 1;

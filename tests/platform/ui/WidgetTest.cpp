@@ -2,7 +2,9 @@
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ParticleSystem.h"
+#include "platform/ui/UIRaycaster.h"
 
 namespace tl::test {
 namespace {
@@ -23,6 +25,28 @@ TEST(Button, ClicksOnlyWhileItCanBeClicked) {
   button.gameObject().setActive(false);
   EXPECT_FALSE(button.click());
   EXPECT_EQ(probe.calls, std::vector<std::string>{"Ping"});
+}
+
+TEST(Button, ClicksOnlyWhileItsScreenTakesTouches) {
+  World world;
+  auto& probe = world.createObject("probe").addComponent<Probe>();
+  GameObject& screen = world.createObject("screen");
+  auto& canvas = screen.addComponent<Canvas>();
+  auto& raycaster = screen.addComponent<UIRaycaster>();
+  GameObject& panel = world.createObject("panel", &screen.transform());
+  auto& button = world.createObject("next", &panel.transform()).addComponent<Button>();
+  button.onClick.bindings.push_back({Ref<Component>(probe), "Ping", std::nullopt});
+
+  EXPECT_TRUE(button.click());
+  raycaster.setEnabled(false);
+  EXPECT_FALSE(button.click());
+  raycaster.setEnabled(true);
+  canvas.setEnabled(false);
+  EXPECT_FALSE(button.click());
+  // The nearest canvas decides: a nested one that is on takes touches for its buttons.
+  panel.addComponent<Canvas>();
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"Ping", "Ping"}));
 }
 
 TEST(ParticleSystem, PlayOnAwakeCountsEachEnableAndACopyStartsFresh) {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/ProjectData.h"
+#include "platform/data/internal/ProjectData.h"
 
 namespace tl::data {
 

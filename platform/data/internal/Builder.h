@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/data/ProjectData.h"
+#include "platform/data/internal/ProjectData.h"
 
 namespace tl::data {
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/ContactTracker.h"
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/ContactTracker.h"
 
 namespace tl {
 
