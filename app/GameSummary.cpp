@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/UnitsController.h"
 #include "core/Economics.h"
 #include "core/GameManager.h"
 #include "crowd/UnitFormation.h"
@@ -39,5 +40,9 @@ void addGameSummary(tl::Runner& runner) {
   runner.addSummaryLine("units", [] {
     UnitFormation* crowd = soleInstance<UnitFormation>();
     return crowd ? std::to_string(crowd->UnitCount()) : std::string("-");
+  });
+  runner.addSummaryLine("squad", [] {
+    UnitsController* squad = soleInstance<UnitsController>();
+    return squad ? std::to_string(squad->UnitCount()) : std::string("-");
   });
 }

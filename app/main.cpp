@@ -31,6 +31,21 @@ fs::path demoFolder() {
   return "levels/demo";
 }
 
+// --seed takes every 64-bit unsigned seed and nothing else: the converter would saturate a
+// larger number and wrap a negative one without a word.
+CLI::Validator seedRange() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::string range = "an integer from 0 to 18446744073709551615";
+        if (text.empty() || text.size() > 20 ||
+            text.find_first_not_of("0123456789") != std::string::npos ||
+            (text.size() == 20 && text > "18446744073709551615"))
+          return "must be " + range + " (got " + text + ")";
+        return "";
+      },
+      "0 to 18446744073709551615", "seed range");
+}
+
 int runMain(int argc, char** argv) {
   CLI::App app{
       "troopline: plays a game project without a person, checks its level files and "
@@ -51,7 +66,9 @@ int runMain(int argc, char** argv) {
   runCmd->add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
   runCmd->add_option("--fps", run.fps, "Frames per game second; each frame lasts exactly 1/F")
       ->type_name("F");
-  runCmd->add_option("--seed", run.seed, "Seed of the engine's random numbers")->type_name("N");
+  runCmd->add_option("--seed", run.seed, "Seed of the engine's random numbers")
+      ->type_name("N")
+      ->check(seedRange());
   runCmd
       ->add_option("--platform", run.platform,
                    "Platform the game believes it runs on (android, linux, ...)")

@@ -81,7 +81,7 @@ bool Runner::prepare(std::vector<std::string>& errors) {
   if (!options_.input.empty()) {
     const std::string name =
         options_.inputName.empty() ? options_.input.generic_string() : options_.inputName;
-    if (auto script = InputScript::load(options_.input, name, problems))
+    if (auto script = InputScript::load(options_.input, name, problems, project_.get()))
       input_ = std::make_unique<InputPlayer>(std::move(*script), fps > 0 ? fps : 1);
   } else {
     input_ = std::make_unique<InputPlayer>(InputScript{}, fps > 0 ? fps : 1);

@@ -21,8 +21,8 @@ using e2e::readFile;
 using nlohmann::json;
 using ::testing::ContainsRegex;
 
-const std::string kLevelOneLine = "<color=#f00>0 3</color>";
-const std::string kLevelTwoLine = "<color=#f00>1 3</color>";
+const std::string kLevelOneLine = "<color=#f00>0 4</color>";
+const std::string kLevelTwoLine = "<color=#f00>1 4</color>";
 const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED</color>";
 // Level 1's bend names the crowd's sensor that set its turn off.
 const std::string kBendTurned = "<color=#f00>FinishSensor</color>";
@@ -141,11 +141,11 @@ TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
   for (std::string line; std::getline(lines, line);) {
     const json e = json::parse(line);
     const std::string what = e.value(e.contains("log") ? "text" : "event", std::string());
-    if (what == "<color=#f00>2 3</color>" || what == "<color=#f00>> ATTACK BOSS</color>" ||
+    if (what == "<color=#f00>2 4</color>" || what == "<color=#f00>> ATTACK BOSS</color>" ||
         what == "win" || what == "lose")
       if (milestones.empty() || milestones.back() != what) milestones.push_back(what);
   }
-  EXPECT_EQ(milestones, (std::vector<std::string>{"<color=#f00>2 3</color>",
+  EXPECT_EQ(milestones, (std::vector<std::string>{"<color=#f00>2 4</color>",
                                                   "<color=#f00>> ATTACK BOSS</color>", "win"}));
 
   // The boss is gone and the crowd stands short of the finish line.
@@ -159,6 +159,57 @@ TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
   }
   EXPECT_GT(crowdZ, 90);
   EXPECT_LT(crowdZ, finishZ - 5);
+}
+
+// The squad level, reached by three NextLevel calls: eight scattered figures and the main
+// figure walk on their own, recruit the neutral figures of two rows they run into, and the
+// whole squad falls on the saw wall at the end; a second after the last figure, the level
+// is won.
+const char* kSquadLevelScript = R"({ "actions": [
+  { "at": 0.1, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
+                         "method": "NextLevel" } },
+  { "at": 0.2, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
+                         "method": "NextLevel" } },
+  { "at": 0.3, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
+                         "method": "NextLevel" } }
+] })";
+
+TEST_P(DemoE2ETest, TheSquadLevelIsWonASecondAfterTheSquadFallsOnTheWall) {
+  const fs::path input = out / "squad.json", trace = out / "trace.jsonl", dump = out / "dump.json";
+  std::ofstream(input) << kSquadLevelScript;
+  ASSERT_EQ(
+      run(input, "--seconds 30 --until win --trace " + quoted(trace) + " --dump " + quoted(dump)),
+      0)
+      << readFile(out / "stderr.txt");
+
+  std::vector<std::string> milestones, problems;
+  std::istringstream lines(readFile(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const json e = json::parse(line);
+    if (e.contains("log") && e["log"] != "info") problems.push_back(e["text"]);
+    const std::string what = e.value(e.contains("log") ? "text" : "event", std::string());
+    if (what == "<color=#f00>3 4</color>" || what == "<color=#00f>INTERRACT</color>" ||
+        what == "win" || what == "lose")
+      if (milestones.empty() || milestones.back() != what) milestones.push_back(what);
+  }
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+  EXPECT_EQ(milestones, (std::vector<std::string>{"<color=#f00>3 4</color>",
+                                                  "<color=#00f>INTERRACT</color>", "win"}));
+  EXPECT_THAT(readFile(out / "stdout.txt"), ::testing::HasSubstr("\nsquad: 0\n"));
+
+  // Recruited neutral figures are gone with the squad; the label shows the empty squad.
+  const json d = json::parse(readFile(dump));
+  int neutralsLeft = 0;
+  std::string label;
+  for (const json& o : d["objects"]) {
+    const std::string id = o.value("id", "");
+    neutralsLeft += id.starts_with("l4neutral");
+    if (id == "l4count")
+      for (const json& c : o["components"])
+        if (c["component"] == "Text") label = c["fields"]["text"];
+  }
+  EXPECT_LT(neutralsLeft, 13);
+  EXPECT_EQ(label, "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoE2ETest, ::testing::Values(0, 1));
