@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeDesc.h"
 #include "platform/core/World.h"
+#include "platform/data/internal/KindText.h"
 #include "platform/data/internal/LevelReader.h"
 #include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Button.h"
@@ -203,7 +204,7 @@ std::optional<InputAction> parseAction(const json& a, int index, Checker& check)
       auto target = check.name(a, "slider", place);
       auto to = check.number(a, "to", place, true);
       if (to && std::abs(*to) > FLT_MAX) {
-        check.error(place, "\"to\" is out of range");
+        check.error(place, "\"to\" is " + data::outOfRange(data::floatRange(), a.at("to")));
         to.reset();
       }
       auto over = check.time(a, "over", place, false);

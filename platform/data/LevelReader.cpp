@@ -133,6 +133,13 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       out.plain = j.get<bool>();
       return true;
     case Kind::Int: {
+      // An integer literal past 64 bits reaches here as a float: say what is wrong with it.
+      if (j.is_number_float() && std::fabs(j.get<double>()) >= 0x1p63 &&
+          std::floor(j.get<double>()) == j.get<double>())
+        return error(place,
+                     outOfRange(fmt::format("an integer from {} to {}", kind.intMin, kind.intMax),
+                                j)),
+               false;
       if (!j.is_number_integer()) return wrong("an integer");
       const bool fits =
           j.is_number_unsigned()

@@ -116,6 +116,9 @@ std::vector<BrokenCase> brokenCases() {
       gateCase("Int64BeyondItsType", R"({"component": "DataBounds", "stamp": 9223372036854775808})",
                "DataBounds.stamp: out of range: expected an integer from -9223372036854775808 to "
                "9223372036854775807, got 9223372036854775808"),
+      gateCase("IntegerPast64Bits", R"({"component": "DataGate", "_count": 18446744073709551616})",
+               "DataGate._count: out of range: expected an integer from -2147483648 to "
+               "2147483647, got 1.8446744073709552e+19"),
       gateCase("FloatBeyondFloats", R"({"component": "DataGate", "speed": 1e39})",
                "DataGate.speed: out of range: expected a number within the float range "
                "(±3.4028235e+38), got 1e+39"),
