@@ -1,15 +1,20 @@
 // Physics time per step after many scene reloads: a scene of 162 objects (a floor, 40 balls
 // resting on it, 20 trigger zones, a compound cart, 100 objects without physics) reloaded
-// every 0.25 s of game time, as a level that is retried over and over is. Each iteration
-// plays one load for 12 frames at 50 fps (one physics step each), timing the steps through
-// the world's profile, then reloads. BM_PhysicsAfterReloads/R starts timing after R reloads;
-// the ratio of /5000 to /10 shows whether the world slows down as scenes come and go.
-// Counters: `slots` is the physics world's id storage, `rss_mb` the resident memory.
+// every 0.25 s of game time, as a level that is retried over and over is. Two worlds play
+// side by side, one that has been reloaded 10 times and one reloaded R times; each
+// iteration plays one load of each for 12 frames at 50 fps (one physics step a frame),
+// timing the steps through the world's profile, then reloads both. Taking turns puts both
+// under the same machine load, so `ratio` (the soaked world's median physics time per step
+// over the fresh one's) shows whether the world slows down as scenes come and go; /10 is
+// the control, two equal worlds. The reported time is the soaked world's per step. `slots` is the
+// soaked physics world's id storage, `rss_mb` the process's resident memory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -67,19 +72,43 @@ struct Soak {
   }
 };
 
+double physicsSeconds(tl::World& world) {
+  return world.profile().seconds[int(tl::ProfileCategory::Physics)];
+}
+
+// The physics time of one load's steps, in seconds per step.
+double timedLoad(Soak& soak) {
+  const double before = physicsSeconds(soak.world);
+  soak.playLoad();
+  return (physicsSeconds(soak.world) - before) / kFramesPerLoad;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void BM_PhysicsAfterReloads(benchmark::State& state) {
-  Soak soak;
-  const int reloads = int(state.range(0));
-  for (int i = 0; i < reloads; ++i) soak.playLoad();
-  tl::Profile& profile = soak.world.profile();
-  profile.enabled = true;
+  Soak fresh, soaked;
+  for (int i = 0; i < 10; ++i) fresh.playLoad();
+  for (int i = 0; i < int(state.range(0)); ++i) soaked.playLoad();
+  fresh.world.profile().enabled = true;
+  soaked.world.profile().enabled = true;
+  std::vector<double> freshSteps, soakedSteps;
+  bool freshFirst = true;
   for (auto _ : state) {
-    const double before = profile.seconds[int(tl::ProfileCategory::Physics)];
-    soak.playLoad();
-    state.SetIterationTime((profile.seconds[int(tl::ProfileCategory::Physics)] - before) /
-                           kFramesPerLoad);
+    // Turns alternate, so that neither world always runs with the other's data in cache.
+    if (freshFirst) freshSteps.push_back(timedLoad(fresh));
+    soakedSteps.push_back(timedLoad(soaked));
+    if (!freshFirst) freshSteps.push_back(timedLoad(fresh));
+    freshFirst = !freshFirst;
+    state.SetIterationTime(soakedSteps.back());
   }
-  const auto stats = soak.world.system<tl::PhysicsSystem>().stats();
+  // Medians: a load that the shared machine interrupted counts no more than any other.
+  const auto stats = soaked.world.system<tl::PhysicsSystem>().stats();
+  state.counters["fresh_us"] = 1e6 * median(freshSteps);
+  state.counters["soaked_us"] = 1e6 * median(soakedSteps);
+  state.counters["ratio"] = median(soakedSteps) / median(freshSteps);
   state.counters["slots"] =
       double(stats.backend.bodySlots + stats.backend.shapeSlots + stats.indexSlots);
   state.counters["rss_mb"] = residentMegabytes();

@@ -10,6 +10,7 @@ TL_DESCRIBE(Combat) {
   d.runtimeValue<std::vector<CombatPair>>("combatPairs", [](const Combat& c) {
     return std::vector<CombatPair>(c.combatPairs.begin(), c.combatPairs.end());
   });
+  d.operation("AddCombatPair", &Combat::AddCombatPair);
 }
 
 void Combat::AddCombatPair(CombatPair combatPair) {

@@ -8,6 +8,7 @@
 struct CombatPair {
   TL_RECORD(CombatPair)
 
+  CombatPair() = default;
   CombatPair(tl::Ref<UnitHp> ally, tl::Ref<UnitHp> enemy) : allyUnit(ally), enemyUnit(enemy) {}
 
   tl::Ref<UnitHp> allyUnit;

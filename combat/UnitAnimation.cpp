@@ -9,7 +9,11 @@ TL_DESCRIBE(UnitAnimation) {
   d.field("_index", &UnitAnimation::_index);
   d.runtime("currentIndex", &UnitAnimation::currentIndex);
   d.operation("StartAnimation",
+              static_cast<void (UnitAnimation::*)()>(&UnitAnimation::StartAnimation));
+  d.operation("StartAnimation",
               static_cast<void (UnitAnimation::*)(int)>(&UnitAnimation::StartAnimation));
+  d.operation("StartAnimation",
+              static_cast<void (UnitAnimation::*)(int, float)>(&UnitAnimation::StartAnimation));
   d.invokable("StartAnimation",
               static_cast<void (UnitAnimation::*)()>(&UnitAnimation::StartAnimation));
 }

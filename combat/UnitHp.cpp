@@ -10,6 +10,7 @@ TL_DESCRIBE(UnitHp) {
   d.field("hpCount", &UnitHp::hpCount);
   d.field("hpBar", &UnitHp::hpBar);
   d.runtime("currentHpCount", &UnitHp::currentHpCount);
+  d.operation("ReduceHp", static_cast<void (UnitHp::*)()>(&UnitHp::ReduceHp));
   d.operation("ReduceHp", static_cast<void (UnitHp::*)(int)>(&UnitHp::ReduceHp));
 }
 

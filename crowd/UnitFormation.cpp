@@ -31,7 +31,7 @@ TL_DESCRIBE(UnitFormation) {
   d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter);
   d.field("_merging", &UnitFormation::_merging);
   d.runtime("_detectionRadius", &UnitFormation::_detectionRadius);
-  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion);
+  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion).above(0);
   d.runtime("_currentUnitTemplate", &UnitFormation::_currentUnitTemplate);
   d.runtime("currentForwardSpeed", &UnitFormation::currentForwardSpeed);
   d.runtime("_sliderPosition", &UnitFormation::_sliderPosition);
@@ -43,9 +43,15 @@ TL_DESCRIBE(UnitFormation) {
   d.runtime("savedSpeed", &UnitFormation::savedSpeed);
   d.runtimeValue<int>("UnitCount", [](const UnitFormation& f) { return f.UnitCount(); });
   d.operation("Spawn", static_cast<void (UnitFormation::*)(int)>(&UnitFormation::Spawn));
+  d.operation("Spawn", static_cast<void (UnitFormation::*)(const tl::Template&, int)>(
+                           &UnitFormation::Spawn));
+  d.operation("RemoveUnit", &UnitFormation::RemoveUnit);
+  d.operation("Remove", &UnitFormation::Remove);
   d.operation("MoveHorizontal", &UnitFormation::MoveHorizontal);
   d.operation("MoveToCenter", &UnitFormation::MoveToCenter);
   d.operation("SendToMerge", &UnitFormation::SendToMerge);
+  d.operation("OnDestroyEnemyFormationCallback", &UnitFormation::OnDestroyEnemyFormationCallback);
+  d.operation("ClearTarget", &UnitFormation::ClearTarget);
   d.invokable("ClearTarget", &UnitFormation::ClearTarget);
 }
 
@@ -226,4 +232,9 @@ void UnitFormation::Remove(const std::vector<tl::Ref<UnitLevel>>& unitLevels) {
     --it->second;
     return true;
   });
+}
+
+void UnitFormation::OnDrawGizmos() {
+  tl::Gizmos::setColor({0, 0, 1, 1});
+  tl::Gizmos::DrawWireSphere(transform().position(), _detectionRadius);
 }

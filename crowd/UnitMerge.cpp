@@ -13,6 +13,7 @@ TL_DESCRIBE(UnitMerge) {
   d.summary("merges groups of equal-level crowd units into fewer units of the next level");
   d.field("_unitFormation", &UnitMerge::_unitFormation);
   d.field("_dustEffect", &UnitMerge::_dustEffect);
+  d.operation("MergeFrom", &UnitMerge::MergeFrom);
 }
 
 UnitFormation* UnitMerge::formation() {

@@ -7,7 +7,7 @@
 TL_DESCRIBE(CoinGenerator) {
   d.summary("lays out a row of `count` coins from _points[0] to _points[1] before the first frame");
   d.field("_coin", &CoinGenerator::_coin);
-  d.field("_points", &CoinGenerator::_points);
+  d.field("_points", &CoinGenerator::_points).minCount(2);
   d.field("count", &CoinGenerator::count);
   d.operation("Generate", &CoinGenerator::Generate);
 }

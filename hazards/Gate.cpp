@@ -5,7 +5,7 @@
 
 TL_DESCRIBE(Gate) {
   d.summary("a two-leaf door: OpenGate slides leaf 0 to -x and leaf 1 to +x by 2 units, once");
-  d.field("gateParts", &Gate::gateParts);
+  d.field("gateParts", &Gate::gateParts).minCount(2);
   d.runtime("gateOpened", &Gate::gateOpened);
   d.operation("OpenGate", &Gate::OpenGate);
 }

@@ -8,7 +8,7 @@
 
 TL_DESCRIBE(NavigationController) {
   d.summary("screen navigation: a history of stack and modal screens, the back key on Android");
-  d.field("_screens", &NavigationController::_screens);
+  d.field("_screens", &NavigationController::_screens).minCount(1);
   d.runtimeValue<std::vector<NavigationScreen>>(
       "_navigationScreens", [](const NavigationController& c) { return c.Screens(); });
   d.runtimeValue<std::vector<NavigationScreen>>(

@@ -39,6 +39,29 @@ FieldDesc makeField(std::string name, Member T::*member, bool levelData) {
   return f;
 }
 
+inline FieldLimits above(double min) {
+  FieldLimits l;
+  l.min = min;
+  l.minExcluded = true;
+  return l;
+}
+inline FieldLimits atLeast(double min) {
+  FieldLimits l;
+  l.min = min;
+  return l;
+}
+inline FieldLimits range(double min, double max) {
+  FieldLimits l;
+  l.min = min;
+  l.max = max;
+  return l;
+}
+inline FieldLimits minCount(std::size_t n) {
+  FieldLimits l;
+  l.minCount = n;
+  return l;
+}
+
 template <class T>
 constexpr std::uint32_t hookMask() {
   std::uint32_t m = 0;
@@ -111,6 +134,13 @@ class TypeBuilder {
     desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, false));
     return *this;
   }
+  // Bounds of the field described just before, which level data must keep to:
+  //   d.field("direction", &CapsuleCollider::direction_).range(0, 2);
+  TypeBuilder& above(double min) { return limit(detail::above(min)); }
+  TypeBuilder& atLeast(double min) { return limit(detail::atLeast(min)); }
+  TypeBuilder& range(double min, double max) { return limit(detail::range(min, max)); }
+  TypeBuilder& minCount(std::size_t n) { return limit(detail::minCount(n)); }
+
   // Run-time state that is computed rather than stored in one member.
   template <class V, class Getter>
   TypeBuilder& runtimeValue(std::string name, Getter getter) {
@@ -149,6 +179,11 @@ class TypeBuilder {
  private:
   explicit TypeBuilder(TypeDesc& d) : desc_(d) {}
 
+  TypeBuilder& limit(const FieldLimits& limits) {
+    desc_.fields.back().limits = limits;
+    return *this;
+  }
+
   template <class B, class... Args, std::size_t... I>
   static void call(T& obj, void (B::*method)(Args...), std::span<const Value> args,
                    std::index_sequence<I...>) {
@@ -170,6 +205,13 @@ struct RecordBuilder {
   RecordBuilder& field(std::string name, Member R::*member) {
     desc.fields.push_back(detail::makeField<R, Member>(std::move(name), member, true));
     return *this;
+  }
+  RecordBuilder& above(double min) { return desc.fields.back().limits = detail::above(min), *this; }
+  RecordBuilder& atLeast(double min) {
+    return desc.fields.back().limits = detail::atLeast(min), *this;
+  }
+  RecordBuilder& range(double min, double max) {
+    return desc.fields.back().limits = detail::range(min, max), *this;
   }
 };
 

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace tl {
+
+bool FieldLimits::admits(double number) const {
+  if (min && (minExcluded ? !(number > *min) : !(number >= *min))) return false;
+  if (max && !(number <= *max)) return false;
+  return true;
+}
+
+std::string FieldLimits::text() const {
+  if (minCount > 0) return fmt::format("at least {} element{}", minCount, minCount == 1 ? "" : "s");
+  if (min && max) return fmt::format("from {} to {}", *min, *max);
+  if (min) return fmt::format("{} {}", minExcluded ? "above" : "at least", *min);
+  if (max) return fmt::format("at most {}", *max);
+  return "";
+}
 
 const EnumDesc::Item* EnumDesc::find(std::string_view itemName) const {
   for (auto& i : items)

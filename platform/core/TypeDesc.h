@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,10 +35,24 @@ struct EnumDesc {
 // Visits every handle stored in a value, so that a copy of a tree can point into itself.
 using HandleVisitor = std::function<void(Handle&)>;
 
+// What level data may give a field beyond its kind: a number's bounds, a list's fewest
+// elements. The loader refuses the rest; listings and the schema show them.
+struct FieldLimits {
+  std::optional<double> min, max;
+  bool minExcluded = false;  // "must be positive" is min 0, excluded
+  std::size_t minCount = 0;  // lists
+
+  bool any() const { return min || max || minCount > 0; }
+  bool admits(double number) const;
+  // "above 0", "from 0 to 2", "at least 1", "at least 2 elements".
+  std::string text() const;
+};
+
 struct FieldDesc {
   std::string name;
   const KindDesc* kind = nullptr;
   bool levelData = true;  // false: run-time state, dumped but not loadable
+  FieldLimits limits;
   std::function<Value(const void*)> get;
   // Returns an empty string on success, else what is wrong with the value.
   std::function<std::string(void*, const Value&)> set;

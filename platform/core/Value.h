@@ -51,6 +51,8 @@ struct KindDesc {
   // ComponentRef: the name of the component type and whether an object accepts it.
   std::string componentType;
   bool (*accepts)(const Object*) = nullptr;
+  // Int: the range of the C++ integer type behind the value.
+  std::int64_t intMin = INT64_MIN, intMax = INT64_MAX;
 };
 
 struct Value;

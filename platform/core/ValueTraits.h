@@ -4,7 +4,10 @@
 // declared with TL_ENUM, LayerMask, Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>,
 // Template, records declared with TL_RECORD, std::vector and std::array of those, and
 // the event lists of EventList.h.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -57,7 +60,17 @@ struct ValueTraits<bool> {
 
 template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static const KindDesc* kind() { return detail::simpleKind<T>(Kind::Int); }
+  static const KindDesc* kind() {
+    static const KindDesc desc = [] {
+      KindDesc d{Kind::Int};
+      d.intMin = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+      // Values are held as 64-bit signed integers: an unsigned 64-bit field stops there.
+      d.intMax = static_cast<std::int64_t>(
+          std::min<std::uint64_t>(std::numeric_limits<T>::max(), INT64_MAX));
+      return d;
+    }();
+    return &desc;
+  }
   static Value get(const T& v) { return static_cast<std::int64_t>(v); }
   static std::string set(T& v, const Value& in) {
     if (auto* i = in.as<std::int64_t>()) return v = static_cast<T>(*i), "";
@@ -184,6 +197,20 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     Handle h = v.handle();
     visit(h);
     v = Ref<T>::fromHandle(h);
+  }
+};
+
+// A plain pointer argument of an operation (`RemoveUnit(Rigidbody*)`): written and
+// checked as a reference, resolved when the call is made.
+template <class T>
+struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+  static const KindDesc* kind() { return ValueTraits<Ref<T>>::kind(); }
+  static Value get(T* const& v) { return RefValue{v ? v->handle() : Handle{}}; }
+  static std::string set(T*& v, const Value& in) {
+    Ref<T> ref;
+    std::string err = ValueTraits<Ref<T>>::set(ref, in);
+    v = err.empty() ? ref.get() : nullptr;
+    return err;
   }
 };
 

@@ -34,6 +34,7 @@ json componentsJson() {
     json fields = json::array();
     for (const FieldDesc& f : t->fields) {
       json jf = {{"name", f.name}, {"kind", data::kindName(*f.kind)}, {"levelData", f.levelData}};
+      if (f.limits.any()) jf["limits"] = f.limits.text();
       if (defaults.is_object() && defaults.contains(f.name)) jf["default"] = defaults[f.name];
       fields.push_back(std::move(jf));
     }
@@ -80,7 +81,7 @@ std::string componentsText() {
       out += "\n";
       const json defaults = data::defaultFields(*t);
       for (const FieldDesc& f : t->fields) {
-        out += "    " + f.name + ": " + data::kindName(*f.kind);
+        out += "    " + f.name + ": " + data::fieldKindText(f);
         if (!f.levelData)
           out += " (run-time)";
         else if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
@@ -100,7 +101,7 @@ std::string componentsText() {
   for (const RecordDesc* r : TypeRegistry::instance().records()) {
     out += "  " + r->name + ":";
     for (std::size_t i = 0; i < r->fields.size(); ++i)
-      out += (i ? ", " : " ") + r->fields[i].name + " (" + data::kindName(*r->fields[i].kind) + ")";
+      out += (i ? ", " : " ") + r->fields[i].name + " (" + data::fieldKindText(r->fields[i]) + ")";
     out += "\n";
   }
   out += "\nEnumerations (a number or a name)\n";

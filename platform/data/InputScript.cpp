@@ -15,6 +15,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeDesc.h"
 #include "platform/core/World.h"
+#include "platform/data/internal/KindText.h"
+#include "platform/data/internal/LevelReader.h"
 #include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -38,8 +40,8 @@ std::int64_t framesFor(double seconds, double fps) {
 
 class Checker {
  public:
-  Checker(std::string file, std::vector<Diagnostic>& errors)
-      : file_(std::move(file)), errors_(errors) {}
+  Checker(std::string file, std::vector<Diagnostic>& errors, const Project* project)
+      : file_(std::move(file)), errors_(errors), project_(project) {}
 
   void error(const std::string& place, const std::string& message) {
     errors_.push_back(Diagnostic{file_, place, message});
@@ -120,11 +122,10 @@ class Checker {
     if (args != call.end() && !args->is_array()) error(place, "\"call\" \"args\" must be a list");
     if (target != call.end() && target->is_object() && method != call.end() && method->is_string())
       checkOperation(*target, method->get<std::string>(),
-                     args != call.end() && args->is_array() ? static_cast<int>(args->size()) : -1,
-                     place);
+                     args != call.end() && args->is_array() ? &*args : nullptr, place);
   }
 
-  void checkOperation(const json& target, const std::string& method, int argCount,
+  void checkOperation(const json& target, const std::string& method, const json* args,
                       const std::string& place) {
     auto component = target.find("component");
     if (component == target.end() || !component->is_string()) return;
@@ -139,18 +140,30 @@ class Checker {
       error(place, fmt::format("\"call\": {} has no operation \"{}\"", typeName, method));
       return;
     }
-    const int wanted = argCount < 0 ? 0 : argCount;
-    const bool fits = std::any_of(ops.begin(), ops.end(), [&](const OperationDesc* op) {
-      return static_cast<int>(op->args.size()) == wanted;
-    });
-    if (!fits)
+    const json noArgs = json::array();
+    const json& written = args ? *args : noArgs;
+    std::vector<const OperationDesc*> sameCount;
+    for (const OperationDesc* op : ops)
+      if (op->args.size() == written.size()) sameCount.push_back(op);
+    if (sameCount.empty()) {
       error(place, fmt::format("\"call\": {}.{} takes no form with {} argument{}", typeName, method,
-                               wanted, wanted == 1 ? "" : "s"));
+                               written.size(), written.size() == 1 ? "" : "s"));
+      return;
+    }
+    // The arguments' kinds (and, with the project at hand, the templates and materials they
+    // name) are checked as level data's event lists are.
+    std::vector<Diagnostic> found;
+    auto reader = project_ ? data::LevelReader(project_->data(), file_, found)
+                           : data::LevelReader(file_, found);
+    std::vector<data::LevelValue> converted;
+    if (!reader.arguments(written, *type, method, sameCount, place + " call", converted))
+      for (const Diagnostic& d : found) error(d.place, d.message);
   }
 
  private:
   std::string file_;
   std::vector<Diagnostic>& errors_;
+  const Project* project_;
   bool ok_ = true;
 };
 
@@ -191,7 +204,7 @@ std::optional<InputAction> parseAction(const json& a, int index, Checker& check)
       auto target = check.name(a, "slider", place);
       auto to = check.number(a, "to", place, true);
       if (to && std::abs(*to) > FLT_MAX) {
-        check.error(place, "\"to\" is out of range");
+        check.error(place, "\"to\" is " + data::outOfRange(data::floatRange(), a.at("to")));
         to.reset();
       }
       auto over = check.time(a, "over", place, false);
@@ -233,8 +246,9 @@ std::optional<InputAction> parseAction(const json& a, int index, Checker& check)
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(const json& document, const std::string& file,
-                                              std::vector<Diagnostic>& errors) {
-  Checker check(file, errors);
+                                              std::vector<Diagnostic>& errors,
+                                              const Project* project) {
+  Checker check(file, errors, project);
   if (!document.is_object()) {
     check.error("", "an input script is an object with \"actions\"");
     return std::nullopt;
@@ -255,7 +269,8 @@ std::optional<InputScript> InputScript::parse(const json& document, const std::s
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& path,
                                              const std::string& file,
-                                             std::vector<Diagnostic>& errors) {
+                                             std::vector<Diagnostic>& errors,
+                                             const Project* project) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     errors.push_back(
@@ -275,7 +290,7 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& path,
   text << in.rdbuf();
   auto document = data::parseJson(text.str(), file, errors);
   if (!document) return std::nullopt;
-  return parse(*document, file, errors);
+  return parse(*document, file, errors, project);
 }
 
 // ---- playing ------------------------------------------------------------------------------

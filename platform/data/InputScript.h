@@ -45,11 +45,14 @@ struct InputScript {
   std::vector<InputAction> actions;  // in file order
 
   // Checks the whole structure and reports every problem, naming `file` and the place.
+  // With `project`, the templates and materials that call arguments name are checked too.
   static std::optional<InputScript> parse(const nlohmann::json& document, const std::string& file,
-                                          std::vector<Diagnostic>& errors);
+                                          std::vector<Diagnostic>& errors,
+                                          const Project* project = nullptr);
   // Reads and parses a file; `file` is the name the messages use.
   static std::optional<InputScript> load(const std::filesystem::path& path, const std::string& file,
-                                         std::vector<Diagnostic>& errors);
+                                         std::vector<Diagnostic>& errors,
+                                         const Project* project = nullptr);
 };
 
 // Plays a script into a world, frame by frame.

@@ -1,5 +1,10 @@
 #include "platform/data/internal/KindText.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/core/TypeDesc.h"
 #include "platform/ui/Animator.h"
 
@@ -56,6 +61,11 @@ std::string kindName(const KindDesc& kind) {
   return "?";
 }
 
+std::string fieldKindText(const FieldDesc& field) {
+  const std::string kind = kindName(*field.kind);
+  return field.limits.any() ? kind + ", " + field.limits.text() : kind;
+}
+
 std::string quote(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -79,6 +89,20 @@ std::string describeJson(const nlohmann::json& j) {
     default:
       return j.dump();
   }
+}
+
+std::string outOfRange(const std::string& range, const nlohmann::json& got) {
+  return "out of range: expected " + range + ", got " +
+         got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool fitsFloat(double d) {
+  return std::isfinite(d) && std::fabs(d) <= FLT_MAX;
+}
+
+const std::string& floatRange() {
+  static const std::string text = fmt::format("a number within the float range (±{})", FLT_MAX);
+  return text;
 }
 
 }  // namespace tl::data

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <fmt/format.h>
+
 #include "platform/data/internal/KindText.h"
 #include "platform/ui/Animator.h"
 
@@ -83,8 +85,10 @@ bool LevelReader::vector(const json& j, std::size_t n, bool integers, const std:
       return false;
     }
     const double d = e.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > (integers ? 2147483647.0 : FLT_MAX)) {
-      error(place, "number out of range: " + e.dump());
+    if (integers ? !(d >= INT32_MIN && d <= INT32_MAX) : !fitsFloat(d)) {
+      error(place, outOfRange(integers ? fmt::format("integers from {} to {}", INT32_MIN, INT32_MAX)
+                                       : floatRange(),
+                              e));
       return false;
     }
     out[i] = static_cast<float>(d);
@@ -129,20 +133,30 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       out.plain = j.get<bool>();
       return true;
     case Kind::Int: {
+      // An integer literal past 64 bits reaches here as a float: say what is wrong with it.
+      if (j.is_number_float() && std::fabs(j.get<double>()) >= 0x1p63 &&
+          std::floor(j.get<double>()) == j.get<double>())
+        return error(place,
+                     outOfRange(fmt::format("an integer from {} to {}", kind.intMin, kind.intMax),
+                                j)),
+               false;
       if (!j.is_number_integer()) return wrong("an integer");
-      if (j.is_number_unsigned() && j.get<std::uint64_t>() > 0xFFFFFFFFull)
-        return error(place, "integer out of range: " + j.dump()), false;
-      const std::int64_t v = j.get<std::int64_t>();
-      if (v < INT32_MIN || v > 0xFFFFFFFFll)
-        return error(place, "integer out of range: " + j.dump()), false;
-      out.plain = v;
+      const bool fits =
+          j.is_number_unsigned()
+              ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(kind.intMax)
+              : j.get<std::int64_t>() >= kind.intMin && j.get<std::int64_t>() <= kind.intMax;
+      if (!fits)
+        return error(place,
+                     outOfRange(fmt::format("an integer from {} to {}", kind.intMin, kind.intMax),
+                                j)),
+               false;
+      out.plain = j.get<std::int64_t>();
       return true;
     }
     case Kind::Float: {
       if (!j.is_number()) return wrong("a number");
       const double d = j.get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
-        return error(place, "number out of range: " + j.dump()), false;
+      if (!fitsFloat(d)) return error(place, outOfRange(floatRange(), j)), false;
       out.plain = d;
       return true;
     }
@@ -238,14 +252,14 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       if (j.is_null()) return out.type = LevelValue::Type::None, true;
       out.type = LevelValue::Type::Template;
       if (!reference(j, "template", place, out)) return false;
-      if (!project_.findTemplate(out.name))
+      if (project_ && !project_->findTemplate(out.name))
         return error(place, "unknown template " + quote(out.name)), false;
       return true;
     case Kind::MaterialRef:
       if (j.is_null()) return out.type = LevelValue::Type::None, true;
       out.type = LevelValue::Type::Material;
       if (!reference(j, "material", place, out)) return false;
-      if (!project_.hasMaterial(out.name))
+      if (project_ && !project_->hasMaterial(out.name))
         return error(place, "unknown material " + quote(out.name)), false;
       return true;
     case Kind::Record: {
@@ -262,7 +276,7 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
         }
         LevelValue fv;
         fv.fieldName = key;
-        if (value(v, *f->kind, place + "." + key, fv))
+        if (value(v, *f->kind, place + "." + key, fv) && withinLimits(*f, v, place + "." + key))
           out.items.push_back(std::move(fv));
         else
           ok = false;
@@ -428,26 +442,56 @@ bool LevelReader::eventEntry(const json& j, const std::vector<const KindDesc*>& 
                             std::to_string(args->size()) +
                             (args->size() == 1 ? " argument" : " arguments")),
            false;
+  std::vector<LevelValue> converted;
+  out.operation = arguments(*args, type, method, sameCount, place, converted);
+  if (!out.operation) return false;
+  out.args = std::move(converted);
+  return true;
+}
+
+const OperationDesc* LevelReader::arguments(const json& args, const TypeDesc& type,
+                                            const std::string& method,
+                                            const std::vector<const OperationDesc*>& sameCount,
+                                            const std::string& place,
+                                            std::vector<LevelValue>& out) {
   for (const OperationDesc* op : sameCount) {
     std::vector<Diagnostic> trialErrors;
-    LevelReader trial(project_, file_, sameCount.size() == 1 ? errors_ : trialErrors);
-    std::vector<LevelValue> converted(args->size());
+    std::vector<Diagnostic>& sink = sameCount.size() == 1 ? errors_ : trialErrors;
+    LevelReader trial = project_ ? LevelReader(*project_, file_, sink) : LevelReader(file_, sink);
+    std::vector<LevelValue> converted(args.size());
     bool fits = true;
-    for (std::size_t i = 0; i < args->size(); ++i)
-      fits = trial.value((*args)[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"),
+    for (std::size_t i = 0; i < args.size(); ++i)
+      fits = trial.value(args[i], *op->args[i], join(place, "args[" + std::to_string(i) + "]"),
                          converted[i]) &&
              fits;
     if (sameCount.size() == 1) errorCount_ += trial.errorCount();
     if (fits) {
-      out.operation = op;
-      out.args = std::move(converted);
-      return true;
+      out = std::move(converted);
+      return op;
     }
   }
-  if (sameCount.size() > 1)
+  if (sameCount.size() > 1) {
+    const auto ops = type.operationsNamed(method);
+    std::string signatures;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      signatures += (i ? " or " : "") + signature(*ops[i]);
     error(place,
           "the arguments fit no overload of " + type.name + "." + method + ": " + signatures);
-  return false;
+  }
+  return nullptr;
+}
+
+bool LevelReader::withinLimits(const FieldDesc& field, const json& j, const std::string& place) {
+  const FieldLimits& limits = field.limits;
+  if (!limits.any()) return true;
+  if (limits.minCount > 0 && j.is_array() && j.size() < limits.minCount)
+    return error(place, "expected " + limits.text() + ", got " + std::to_string(j.size())), false;
+  if (j.is_number() && !limits.admits(j.get<double>()))
+    return error(place, outOfRange((field.kind->kind == Kind::Int ? "an integer " : "a number ") +
+                                       limits.text(),
+                                   j)),
+           false;
+  return true;
 }
 
 // ---- objects ------------------------------------------------------------------------------
@@ -464,6 +508,7 @@ std::vector<LevelObject> LevelReader::objects(const json& j, const std::string& 
     error(place, "\"objects\" must be an array, got " + describeJson(j));
     return out;
   }
+  out.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i)
     if (auto o = objectAt(j[i], join(place, "objects[" + std::to_string(i) + "]"), true))
       out.push_back(std::move(*o));
@@ -529,7 +574,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
       return std::nullopt;
     }
     o.templateName = tpl->get<std::string>();
-    bool known = project_.findTemplate(o.templateName) != nullptr;
+    bool known = !project_ || project_->findTemplate(o.templateName) != nullptr;
     if (!known) error(here, "unknown template " + quote(o.templateName));
     for (auto& [key, v] : j.items()) {
       if (key == "template" || commonKey(key, v, here, o)) continue;
@@ -553,6 +598,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
         error(here, "\"children\" must be an array, got " + describeJson(v));
         continue;
       }
+      o.children.reserve(v.size());
       for (std::size_t i = 0; i < v.size(); ++i)
         if (auto c = objectAt(v[i], join(here, "children[" + std::to_string(i) + "]"), true))
           o.children.push_back(std::move(*c));
@@ -657,7 +703,8 @@ void LevelReader::fields(const json& j, const TypeDesc& type, const std::string&
     }
     FieldSet fs;
     fs.field = f;
-    if (value(v, *f->kind, place + "." + key, fs.value)) out.push_back(std::move(fs));
+    if (value(v, *f->kind, place + "." + key, fs.value) && withinLimits(*f, v, place + "." + key))
+      out.push_back(std::move(fs));
   }
   // Fields are set in the order the type declares them, whatever order the file uses.
   auto index = [&](const FieldSet& s) { return s.field - type.fields.data(); };

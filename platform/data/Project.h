@@ -80,6 +80,7 @@ class Project {
   GameObject* findById(World& world, const std::string& id) const;
 
   struct Data;  // the checked content; defined in ProjectData.h
+  const Data& data() const { return *data_; }
 
  private:
   explicit Project(std::shared_ptr<const Data> data);

@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TooDeep {};
-
 // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." ->
 // "syntax error ...": the position is reported separately.
 std::string parseMessage(const std::string& what) {
@@ -38,6 +36,76 @@ std::string lineAndColumn(const std::string& text, std::size_t byte) {
   return "line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
+// Builds the document as the plain parser does, in one pass, and stops reading as soon as
+// the nesting passes kMaxJsonDepth or the file has written more level objects (elements of
+// "objects" and "children" lists) than `maxObjects`: nothing later recurses without end,
+// and a huge list is refused before it has all been held in memory.
+class LimitedReader {
+ public:
+  enum class Refusal { None, TooDeep, TooManyObjects };
+  using json = nlohmann::json;
+
+  LimitedReader(json& result, std::size_t maxObjects) : dom_(result), maxObjects_(maxObjects) {}
+  Refusal refusal() const { return refusal_; }
+
+  bool null() { return value(), dom_.null(); }
+  bool boolean(bool v) { return value(), dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return value(), dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return value(), dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return value(), dom_.number_float(v, s);
+  }
+  bool string(json::string_t& v) { return value(), dom_.string(v); }
+  bool binary(json::binary_t& v) { return value(), dom_.binary(v); }
+  bool start_object(std::size_t n) {
+    if (!enter()) return false;
+    if (open_.size() >= 2 && open_[open_.size() - 2] == kLevelList && ++objects_ > maxObjects_)
+      return refuse(Refusal::TooManyObjects);
+    return dom_.start_object(n);
+  }
+  bool key(json::string_t& k) {
+    open_.back() = k == "objects" || k == "children" ? kObjectBeforeList : kObject;
+    return dom_.key(k);
+  }
+  bool end_object() { return open_.pop_back(), value(), dom_.end_object(); }
+  bool start_array(std::size_t n) {
+    const bool listOfObjects = !open_.empty() && open_.back() == kObjectBeforeList;
+    if (!enter()) return false;
+    open_.back() = listOfObjects ? kLevelList : kArray;
+    return dom_.start_array(n);
+  }
+  bool end_array() { return open_.pop_back(), value(), dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    return dom_.parse_error(position, token, e);  // throws
+  }
+
+ private:
+  // What each open container is; an object's mark tells whether its value being read
+  // belongs to an "objects" or "children" key.
+  enum Mark : char { kObject, kObjectBeforeList, kArray, kLevelList };
+
+  bool enter() {
+    if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) return refuse(Refusal::TooDeep);
+    open_.push_back(kObject);
+    return true;
+  }
+  // A value read inside an object ends its key's reach.
+  void value() {
+    if (!open_.empty() && open_.back() == kObjectBeforeList) open_.back() = kObject;
+  }
+  bool refuse(Refusal r) {
+    refusal_ = r;
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::size_t maxObjects_;
+  std::size_t objects_ = 0;
+  std::vector<Mark> open_;
+  Refusal refusal_ = Refusal::None;
+};
+
 bool insideRoot(const fs::path& path, const fs::path& root) {
   const fs::path rel = path.lexically_relative(root);
   if (rel.empty()) return false;
@@ -48,28 +116,36 @@ bool insideRoot(const fs::path& path, const fs::path& root) {
 }  // namespace
 
 std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& file,
-                                        std::vector<Diagnostic>& errors) {
-  const nlohmann::json::parser_callback_t limitDepth =
-      [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if (depth >= kMaxJsonDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                                       event == nlohmann::json::parse_event_t::array_start))
-          throw TooDeep{};
-        return true;
-      };
+                                        std::vector<Diagnostic>& errors, std::size_t maxObjects) {
+  nlohmann::json result;
+  LimitedReader reader(result, maxObjects);
   try {
-    return nlohmann::json::parse(text, limitDepth);
+    if (nlohmann::json::sax_parse(text, &reader)) return result;
   } catch (const nlohmann::json::parse_error& e) {
     errors.push_back(
         {file, lineAndColumn(text, e.byte), "malformed JSON: " + parseMessage(e.what())});
+    return std::nullopt;
   } catch (const nlohmann::json::exception& e) {
     // A number too large for a double: the parser does not say where.
     std::string what = parseMessage(e.what());
     if (what.size() > 120) what = what.substr(0, 120) + "...";
     errors.push_back({file, "", "malformed JSON: " + what});
-  } catch (const TooDeep&) {
-    errors.push_back(
-        {file, "",
-         "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+    return std::nullopt;
+  }
+  switch (reader.refusal()) {
+    case LimitedReader::Refusal::TooDeep:
+      errors.push_back(
+          {file, "",
+           "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+      break;
+    case LimitedReader::Refusal::TooManyObjects:
+      errors.push_back({file, "",
+                        "more than " + std::to_string(maxObjects) +
+                            " objects written in one file; reading stopped there"});
+      break;
+    case LimitedReader::Refusal::None:
+      errors.push_back({file, "", "malformed JSON"});
+      break;
   }
   return std::nullopt;
 }
@@ -109,7 +185,8 @@ std::optional<std::string> ProjectFiles::resolve(const std::string& written,
 }
 
 std::optional<nlohmann::json> ProjectFiles::read(const std::string& relative,
-                                                 std::vector<Diagnostic>& errors) const {
+                                                 std::vector<Diagnostic>& errors,
+                                                 std::size_t maxObjects) const {
   std::error_code ec;
   const fs::path real = fs::weakly_canonical(root_ / relative, ec);
   // resolve() checked this already; checking again costs nothing and keeps read() safe
@@ -139,7 +216,7 @@ std::optional<nlohmann::json> ProjectFiles::read(const std::string& relative,
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return parseJson(text.str(), relative, errors);
+  return parseJson(text.str(), relative, errors, maxObjects);
 }
 
 }  // namespace tl::data

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "platform/data/internal/Builder.h"
 #include "platform/data/internal/KindText.h"
 #include "platform/data/internal/LevelReader.h"
@@ -31,7 +33,8 @@ class Loader {
     errors_.push_back({file, place, std::move(message)});
   }
   // An inline value, or the content of the file a string names.
-  std::optional<json> inlineOrFile(const json& v, const std::string& place, std::string& file);
+  std::optional<json> inlineOrFile(const json& v, const std::string& place, std::string& file,
+                                   std::size_t maxObjects = data::kMaxProjectObjects);
   void settings(const json& j);
   void materials(const json& j);
   void templates(const json& j);
@@ -50,6 +53,9 @@ class Loader {
   bool tooLarge_ = false;
 };
 
+// Gravity beyond this in any axis (metres per second squared) is refused.
+constexpr int kMaxGravity = 1000000;
+
 bool readNumber(const json& v, double& out) {
   if (!v.is_number()) return false;
   out = v.get<double>();
@@ -62,8 +68,8 @@ json withoutSchemaKey(json j) {
   return j;
 }
 
-std::optional<json> Loader::inlineOrFile(const json& v, const std::string& place,
-                                         std::string& file) {
+std::optional<json> Loader::inlineOrFile(const json& v, const std::string& place, std::string& file,
+                                         std::size_t maxObjects) {
   if (!v.is_string()) {
     file = projectFile_;
     return v;
@@ -71,7 +77,7 @@ std::optional<json> Loader::inlineOrFile(const json& v, const std::string& place
   auto relative = files_.resolve(v.get<std::string>(), projectFile_, place, errors_);
   if (!relative) return std::nullopt;
   file = *relative;
-  auto content = files_.read(file, errors_);
+  auto content = files_.read(file, errors_, maxObjects);
   if (!content) return std::nullopt;
   return withoutSchemaKey(std::move(*content));
 }
@@ -103,10 +109,25 @@ void Loader::settings(const json& j) {
       }
       double g[3];
       bool ok = true;
-      for (int i = 0; i < 3; ++i) ok = readNumber(v[i], g[i]) && std::fabs(g[i]) < 1e6 && ok;
-      if (!ok)
-        error(projectFile_, place, "expected a vector [x, y, z], got " + data::describeJson(v));
-      else
+      for (int i = 0; i < 3 && ok; ++i) {
+        const std::string axis = place + "[" + std::to_string(i) + "]";
+        if (!v[i].is_number()) {
+          error(projectFile_, place, "expected a vector [x, y, z], got " + data::describeJson(v));
+          ok = false;
+          break;
+        }
+        g[i] = v[i].get<double>();
+        if (!data::fitsFloat(g[i])) {
+          error(projectFile_, axis, data::outOfRange(data::floatRange(), v[i]));
+          ok = false;
+        } else if (std::fabs(g[i]) >= kMaxGravity) {
+          // A pull that strong sends every body out of any track in one step.
+          error(projectFile_, axis,
+                data::outOfRange(fmt::format("a number between -{0} and {0}", kMaxGravity), v[i]));
+          ok = false;
+        }
+      }
+      if (ok)
         s.gravity =
             Vector3(static_cast<float>(g[0]), static_cast<float>(g[1]), static_cast<float>(g[2]));
     } else if (key == "layerCollisions") {
@@ -196,7 +217,11 @@ void Loader::materials(const json& j) {
         }
         for (auto& [property, fv] : mv.items()) {
           double d;
-          if (!readNumber(fv, d) || std::fabs(d) > 3.4e38) {
+          if (fv.is_number() && !data::fitsFloat(fv.get<double>())) {
+            error(file, here,
+                  "float property " + quote(property) + ": " +
+                      data::outOfRange(data::floatRange(), fv));
+          } else if (!readNumber(fv, d)) {
             error(file, here, "float property " + quote(property) + " must be a number");
           } else {
             m.floats.emplace_back(property, static_cast<float>(d));
@@ -224,7 +249,7 @@ void Loader::templates(const json& j) {
   std::size_t i = 0;
   for (auto& [name, v] : j.items()) {
     data::LevelTemplate& t = data_->templates[i++];
-    auto content = inlineOrFile(v, t.place, t.file);
+    auto content = inlineOrFile(v, t.place, t.file, data::kMaxObjects);
     if (!content) continue;
     LevelReader reader(*data_, t.file, errors_);
     auto root = reader.object(*content, t.file == projectFile_ ? t.place : "");
@@ -241,7 +266,7 @@ void Loader::scenes(const json& j) {
   for (std::size_t i = 0; i < j.size(); ++i) {
     const std::string place = "scenes[" + std::to_string(i) + "]";
     data::LevelScene scene;
-    auto content = inlineOrFile(j[i], place, scene.file);
+    auto content = inlineOrFile(j[i], place, scene.file, data::kMaxObjects);
     if (!content) continue;
     scene.place = scene.file == projectFile_ ? place : "";
     scene.name =

@@ -49,6 +49,7 @@ class SchemaBuilder {
  private:
   json kind(const KindDesc& k);
   json fieldProperties(const TypeDesc& type, bool withComponentKey);
+  json field(const FieldDesc& f);
 
   json defs_ = json::object();
 };
@@ -58,7 +59,7 @@ json SchemaBuilder::kind(const KindDesc& k) {
     case Kind::Bool:
       return {{"type", "boolean"}};
     case Kind::Int:
-      return {{"type", "integer"}};
+      return {{"type", "integer"}, {"minimum", k.intMin}, {"maximum", k.intMax}};
     case Kind::Float:
       return {{"type", "number"}};
     case Kind::String:
@@ -103,10 +104,7 @@ json SchemaBuilder::kind(const KindDesc& k) {
       if (!defs_.contains(name)) {
         defs_[name] = json::object();  // reserved first: a record may hold itself in a list
         json props = json::object();
-        for (const FieldDesc& f : k.record->fields) {
-          props[f.name] = kind(*f.kind);
-          props[f.name]["description"] = data::kindName(*f.kind);
-        }
+        for (const FieldDesc& f : k.record->fields) props[f.name] = field(f);
         defs_[name] = {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
       }
       return defRef(name);
@@ -122,6 +120,16 @@ json SchemaBuilder::kind(const KindDesc& k) {
   return json::object();
 }
 
+json SchemaBuilder::field(const FieldDesc& f) {
+  json p = kind(*f.kind);
+  p["description"] = data::fieldKindText(f);
+  const FieldLimits& limits = f.limits;
+  if (limits.min) p[limits.minExcluded ? "exclusiveMinimum" : "minimum"] = *limits.min;
+  if (limits.max) p["maximum"] = *limits.max;
+  if (limits.minCount > 0) p["minItems"] = limits.minCount;
+  return p;
+}
+
 json SchemaBuilder::fieldProperties(const TypeDesc& type, bool withComponentKey) {
   json props = json::object();
   if (withComponentKey) props["component"] = {{"const", type.name}};
@@ -129,8 +137,7 @@ json SchemaBuilder::fieldProperties(const TypeDesc& type, bool withComponentKey)
   const json defaults = data::defaultFields(type);
   for (const FieldDesc& f : type.fields) {
     if (!f.levelData) continue;
-    json p = kind(*f.kind);
-    p["description"] = data::kindName(*f.kind);
+    json p = field(f);
     if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
       p["default"] = defaults[f.name];
     props[f.name] = std::move(p);

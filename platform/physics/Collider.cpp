@@ -32,7 +32,7 @@ TL_DESCRIBE(CapsuleCollider) {
   d.field("center", &Collider::center_);
   d.field("radius", &CapsuleCollider::radius_);
   d.field("height", &CapsuleCollider::height_);
-  d.field("direction", &CapsuleCollider::direction_);
+  d.field("direction", &CapsuleCollider::direction_).range(0, 2);  // 0 = X, 1 = Y, 2 = Z
   d.field("isTrigger", &Collider::isTrigger_);
 }
 

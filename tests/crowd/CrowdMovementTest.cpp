@@ -68,6 +68,78 @@ TEST_F(CrowdMovement, PullIsProportionalToTheDistanceFromTheCentre) {
   }
 }
 
+TEST_F(CrowdMovement, WhileEngagedTheCrowdNeitherRunsNorFollowsTheSlider) {
+  auto& crowd = formation([](UnitFormation& f) {
+    f.moveForwardSpeed = 5;
+    f._horizontalOffset = 6;
+    f._speed = 3;
+  });
+  addUnit(crowd, unitTemplate(), {0, 0, 0});
+  crowd._sliderPosition = 1;      // the slider asks for x = 3
+  manager->CAN_INTERACT = false;  // as engaging does
+  frames(20);
+  EXPECT_EQ(crowd.transform().position(), tl::Vector3(0, 0, 0));
+  manager->CAN_INTERACT = true;
+  frames(1);
+  EXPECT_GT(crowd.transform().position().x, 0.01f);
+  EXPECT_GT(crowd.transform().position().z, 0.09f);
+}
+
+TEST_F(CrowdMovement, WhileEngagedThePullGrowsWithTheDistanceFromTheFormationNotTheTarget) {
+  // unitSpeedInFight 25 and a step of 0.02 s: half the distance from the formation's own
+  // position per second, along the flattened direction to the target far off along +x.
+  for (const float distance : {2.0f, 4.0f}) {
+    SCOPED_TRACE(distance);
+    auto& crowd = formation([](UnitFormation& f) { f.unitSpeedInFight = 25; });
+    tl::Rigidbody& unit = addUnit(crowd, unitTemplate(), {0, 0, distance});
+    tl::GameObject& target = world.createObject("Target");
+    target.transform().setPosition({10, 0, 0});
+    crowd._target = &target.transform();
+    manager->CAN_INTERACT = false;
+    frames(1);
+    const tl::Vector3 towards = tl::vec::normalized(tl::Vector3{10, 0, -distance});
+    const tl::Vector3 v = unit.velocity();
+    EXPECT_NEAR(v.x, towards.x * distance / 2, 1e-4f);
+    EXPECT_NEAR(v.z, towards.z * distance / 2, 1e-4f);
+    EXPECT_NEAR(crowd.distanceToCenter, distance, 1e-4f);
+    tl::Destroy(crowd.gameObject());
+    tl::Destroy(target);
+    manager->CAN_INTERACT = true;
+    frames(1);
+  }
+}
+
+TEST_F(CrowdMovement, ACrowdTurnedAQuarterRunsAlongItsOwnForward) {
+  auto& crowd = formation([](UnitFormation& f) {
+    f.moveForwardSpeed = 5;
+    f._speed = 0;  // no sideways pull, which would draw x back to the track's middle
+  });
+  crowd.transform().setRotation(tl::rot::euler({0, 90, 0}));  // forward is now +x
+  addUnit(crowd, unitTemplate(), {0, 0, 0});
+  frames(10);
+  const tl::Vector3 at = crowd.transform().position();
+  EXPECT_NEAR(at.x, 10 * 0.02f * 5, 1e-4f);
+  EXPECT_NEAR(at.z, 0, 1e-4f);
+}
+
+TEST_F(CrowdMovement, TheSidewaysMoveIsASlerpAboutTheOriginNotAStraightLine) {
+  // From (0, 0, 10) towards (3, 0, 10) with factor 0.02 x 25 = 0.5: the direction turns
+  // half way, the length goes half way from 10 to the goal's.
+  auto& crowd = formation([](UnitFormation& f) {
+    f._horizontalOffset = 6;
+    f._speed = 25;
+  });
+  crowd.transform().setPosition({0, 0, 10});
+  addUnit(crowd, unitTemplate(), {0, 0, 10});
+  crowd._sliderPosition = 1;
+  frames(1);
+  const float half = std::atan2(3.0f, 10.0f) / 2;
+  const float length = (10 + std::sqrt(109.0f)) / 2;
+  const tl::Vector3 at = crowd.transform().position();
+  EXPECT_NEAR(at.x, length * std::sin(half), 1e-4f);
+  EXPECT_NEAR(at.z, length * std::cos(half), 1e-4f);  // a lerp would leave z at 10
+}
+
 TEST_F(CrowdMovement, UnitsFaceTheIdentityWithoutATargetAndTurnTowardsOne) {
   auto& crowd = formation([](UnitFormation& f) { f.unitSpeedInFight = 1; });
   tl::Rigidbody& unit = addUnit(crowd, unitTemplate(), {0, 0, 0});

@@ -1,4 +1,5 @@
 // Spawn waves and the merge of equal-level units into fewer, stronger ones.
+#include "gates/CounterGate.h"
 #include "platform/ui/ParticleSystem.h"
 #include "tests/crowd/CrowdFixture.h"
 
@@ -165,6 +166,44 @@ TEST_F(CrowdSpawnMerge, UnitsInARunningBatchAreNotMergedTwice) {
   EXPECT_EQ(dust->playCount(), 1);
   EXPECT_EQ(countLevel(*crowd, 1), 2);
   EXPECT_EQ(crowd->UnitCount(), 2);
+}
+
+TEST_F(CrowdSpawnMerge, AMergedBatchLeavesTheListAtOnceSoAMultiplierCountsOnlyTheLiving) {
+  scene();
+  // An "x2" gate, and a collider on the units' layer far off to pass through it by hand.
+  tl::GameObject& gateObject = world.createObject("Gate");
+  auto& half = world.createObject("Half", &gateObject.transform()).addComponent<GatePart>();
+  half._counterType = CounterType::Multipler;
+  half._multipler = 2;
+  half._unitLayer = {1u << kUnitLayer};
+  gateObject.addComponent<CounterGate>()._gateParts = {&half};
+  tl::GameObject& passer = world.createObject("Passer");
+  passer.setLayer(kUnitLayer);
+  passer.transform().setPosition({100, 0, 0});
+  auto& passerBox = passer.addComponent<tl::BoxCollider>();
+  addUnits(*crowd, *level0, 4);
+  frames(1);
+  crowd->SendToMerge();  // 3 of the 4 go in one batch
+  while (dust->playCount() == 0) frames(1);
+  // The frame of the merge: the batch is destroyed, one merged unit spawned, and the list
+  // already holds only the leftover and the new unit.
+  EXPECT_EQ(crowd->UnitCount(), 2);
+  half.OnTriggerEnter(passerBox);
+  EXPECT_EQ(crowd->UnitCount(), 3);  // x2 of two units: two more, the first at once
+  frames(5);
+  EXPECT_EQ(crowd->UnitCount(), 4);
+}
+
+TEST_F(CrowdSpawnMerge, UnitsBeingDestroyedAreLeftOutOfTheMergePass) {
+  scene();
+  addUnits(*crowd, *level0, 3);
+  frames(1);
+  tl::Destroy(crowd->units[0]->gameObject());
+  crowd->SendToMerge();  // two live units are not enough for a batch of 3
+  frames(60);
+  EXPECT_EQ(dust->playCount(), 0);
+  EXPECT_EQ(countLevel(*crowd, 1), 0);
+  EXPECT_EQ(countLevel(*crowd, 0), 2);
 }
 
 TEST_F(CrowdSpawnMerge, WithMergingOffWavesNeverMerge) {

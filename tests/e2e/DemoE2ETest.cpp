@@ -1,12 +1,13 @@
 // The bundled demo end to end: levels/demo played with its own input script must win
-// level 1, reload the scene through LevelManagement.NextLevel and play on into level 2,
-// whatever the seed. Checked on the trace's outcome and scene events and the level lines
-// LevelManagement writes on every load ("<shown level index> <level count>"), so the
-// test follows the game's story rather than a frozen recording of one run.
+// each of its three levels, the Win screen's button reloading the scene into the next
+// through LevelManagement.NextLevel, whatever the seed. Checked on the trace's outcome and scene
+// events and the level lines LevelManagement writes on every load ("<shown level index> <level
+// count>"), so the test follows the game's story rather than a frozen recording of one run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ using ::testing::ContainsRegex;
 
 const std::string kLevelOneLine = "<color=#f00>0 4</color>";
 const std::string kLevelTwoLine = "<color=#f00>1 4</color>";
+const std::string kLevelThreeLine = "<color=#f00>2 4</color>";
+const std::string kLevelFourLine = "<color=#f00>3 4</color>";
 const std::string kFormationDestroyed = "<color=#f00>> ENEMY FROMATION DESTROYED</color>";
 // Level 1's bend names the crowd's sensor that set its turn off.
 const std::string kBendTurned = "<color=#f00>FinishSensor</color>";
@@ -43,13 +46,14 @@ class DemoE2ETest : public ::testing::TestWithParam<int> {
   }
 };
 
-TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
-  const fs::path trace = out / "trace.jsonl";
-  ASSERT_EQ(run(demo / "input.json", "--trace " + quoted(trace)), 0)
+TEST_P(DemoE2ETest, PlaysEveryLevelToAWinThroughItsScreens) {
+  const fs::path trace = out / "trace.jsonl", dump = out / "dump.json";
+  ASSERT_EQ(run(demo / "input.json", "--trace " + quoted(trace) + " --dump " + quoted(dump)), 0)
       << readFile(out / "stderr.txt");
 
   // The story in order: level lines, scene loads, outcomes, and the enemy formations that
-  // fell, each with its frame.
+  // fell, each with its frame. Every click of the script must be taken, so the log holds no
+  // warning: a click on a screen that is not shown would be refused with one.
   struct Step {
     std::string what;
     int frame;
@@ -65,7 +69,8 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
       const std::string text = e["text"];
       if (e["log"] != "info") problems.push_back(e["log"].get<std::string>() + ": " + text);
       if (text == kBendTurned) turns.push_back(frame);
-      if (text == kLevelOneLine || text == kLevelTwoLine || text == kFormationDestroyed)
+      if (text == kLevelOneLine || text == kLevelTwoLine || text == kLevelThreeLine ||
+          text == kLevelFourLine || text == kFormationDestroyed)
         story.push_back({text, frame});
     } else if (e["event"] != "end") {
       story.push_back({e["event"].get<std::string>(), frame});
@@ -76,36 +81,56 @@ TEST_P(DemoE2ETest, WinsLevelOneThenReloadsIntoLevelTwoAndFightsThere) {
   std::vector<std::string> order;
   for (const Step& s : story)
     if (order.empty() || order.back() != s.what) order.push_back(s.what);
-  // Level 1 is shown at start; a formation falls and the level is won before anything
-  // reloads; the next load shows level 2, whose first formation falls too. A win in level 2
-  // is welcome but not required.
-  ASSERT_GE(order.size(), 7u) << ::testing::PrintToString(order);
-  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
-            (std::vector<std::string>{kLevelOneLine, "scene", kFormationDestroyed, "win",
-                                      kLevelTwoLine, "scene", kFormationDestroyed}));
+  // Each level is shown, fought (formations fall in levels 1 to 3, the boss ends level 3,
+  // the squad falls on the wall in level 4) and won before the Win screen's button loads
+  // the next.
+  EXPECT_EQ(order, (std::vector<std::string>{kLevelOneLine, "scene", kFormationDestroyed, "win",
+                                             kLevelTwoLine, "scene", kFormationDestroyed, "win",
+                                             kLevelThreeLine, "scene", kFormationDestroyed, "win",
+                                             kLevelFourLine, "scene", "win"}));
   for (const Step& s : story) EXPECT_NE(s.what, "lose") << "frame " << s.frame;
 
-  // Level 1 is won well before the scripted NextLevel call at 19 s (frame 1140).
-  int firstWin = -1, reload = -1;
+  // The Win screen's button is clicked at 11.6 s, 26.6 s and 40.7 s; each level is won
+  // before, the last one well within the minute.
+  std::vector<int> wins, reloads;
   for (const Step& s : story) {
-    if (s.what == "win" && firstWin < 0) firstWin = s.frame;
-    if (s.what == "scene" && s.frame > 0 && reload < 0) reload = s.frame;
+    if (s.what == "win" && (wins.size() == reloads.size())) wins.push_back(s.frame);
+    if (s.what == "scene" && s.frame > 0) reloads.push_back(s.frame);
   }
-  EXPECT_GT(firstWin, 0);
-  EXPECT_LT(firstWin, 19 * 60 - 60);
-  EXPECT_EQ(reload, 19 * 60);
+  ASSERT_EQ(wins.size(), 4u);
+  EXPECT_EQ(reloads, (std::vector<int>{696, 1596, 2442}));
+  for (std::size_t i = 0; i < reloads.size(); ++i) EXPECT_LT(wins[i], reloads[i] - 20) << i;
+  EXPECT_LT(wins[3], 60 * 60 - 180);
 
   // The world turns once in level 1, after its last fight and before its win.
   ASSERT_EQ(turns.size(), 1u);
-  EXPECT_LT(turns[0], firstWin);
+  EXPECT_LT(turns[0], wins[0]);
 
-  // The summary names the level the first win came in, and counts the coins of both levels
-  // in the kept wallet: level 1's row of four and the four its bend swings onto the track,
-  // and level 2's row of four.
+  // The summary shows each level's outcome, and counts the coins of the levels in the kept
+  // wallet: level 1's row of four and the four its bend swings onto the track, and level
+  // 2's row of four.
   const std::string summary = readFile(out / "stdout.txt");
-  EXPECT_THAT(summary,
-              ContainsRegex("outcome: win \\(first at [0-9.]+ s, frame [0-9]+, level 1[;)]"));
+  for (const char* level : {"1", "2", "3", "4"})
+    EXPECT_THAT(summary, ContainsRegex(std::string("outcome: win \\(first at [0-9.]+ s, frame "
+                                                   "[0-9]+, level ") +
+                                       level + "[;)]"));
   EXPECT_THAT(summary, ::testing::HasSubstr("\ncoins: 12\n"));
+
+  // At the end the Win screen is shown alone.
+  const json d = json::parse(readFile(dump));
+  std::map<std::string, const json*> byId;
+  for (const json& o : d["objects"])
+    if (o.contains("id")) byId[o["id"].get<std::string>()] = &o;
+  const auto enabled = [&](const std::string& id, const std::string& type) {
+    for (const json& c : byId.at(id)->at("components"))
+      if (c["component"] == type) return c["enabled"].get<bool>();
+    return false;
+  };
+  for (const char* screen : {"start", "battle", "pause", "win", "lose"}) {
+    const bool shown = std::string(screen) == "win";
+    EXPECT_EQ(enabled(screen, "Canvas"), shown) << screen;
+    EXPECT_EQ(enabled(screen, "UIRaycaster"), shown) << screen;
+  }
 }
 
 // The last level, reached by two NextLevel calls at the start: the crowd takes the better
@@ -116,16 +141,17 @@ const char* kBossLevelScript = R"({ "actions": [
                          "method": "NextLevel" } },
   { "at": 0.2, "call": { "target": { "ref": "levels", "component": "LevelManagement" },
                          "method": "NextLevel" } },
+  { "at": 0.4, "click": "playButton" },
   { "at": 0.5, "slider": "slider", "to": 0.17, "over": 0.4 },
   { "at": 1.0, "release": "slider" },
-  { "at": 3.5, "slider": "slider", "to": 0.83, "over": 0.5 },
-  { "at": 4.1, "release": "slider" },
-  { "at": 8.0, "slider": "slider", "to": 0.5, "over": 0.5 },
-  { "at": 8.6, "release": "slider" },
-  { "at": 14.5, "slider": "slider", "to": 0.83, "over": 0.5 },
-  { "at": 15.1, "release": "slider" },
-  { "at": 17.5, "slider": "slider", "to": 0.5, "over": 0.5 },
-  { "at": 18.1, "release": "slider" }
+  { "at": 2.0, "slider": "slider", "to": 0.83, "over": 0.4 },
+  { "at": 2.5, "release": "slider" },
+  { "at": 5.0, "slider": "slider", "to": 0.5, "over": 0.4 },
+  { "at": 5.5, "release": "slider" },
+  { "at": 8.8, "slider": "slider", "to": 0.83, "over": 0.4 },
+  { "at": 9.3, "release": "slider" },
+  { "at": 10.4, "slider": "slider", "to": 0.5, "over": 0.4 },
+  { "at": 10.9, "release": "slider" }
 ] })";
 
 TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
@@ -159,6 +185,27 @@ TEST_P(DemoE2ETest, TheLastLevelIsWonByBringingDownTheBoss) {
   }
   EXPECT_GT(crowdZ, 90);
   EXPECT_LT(crowdZ, finishZ - 5);
+}
+
+// Level 3 played to its win and dumped: the camera has followed the crowd to the boss
+// without ever turning, and the flag at the finish has been raised though the crowd never
+// got there.
+TEST_P(DemoE2ETest, TheCameraFollowsTheCrowdAndTheFlagRisesOnTheWin) {
+  const fs::path input = out / "boss.json", dump = out / "dump.json";
+  std::ofstream(input) << kBossLevelScript;
+  // The boss falls at about 13.5 s; the flag takes a second to go up.
+  ASSERT_EQ(run(input, "--seconds 16 --dump " + quoted(dump)), 0) << readFile(out / "stderr.txt");
+  const json d = json::parse(readFile(dump));
+  std::map<std::string, const json*> byId;
+  for (const json& o : d["objects"])
+    if (o.contains("id")) byId[o["id"].get<std::string>()] = &o;
+  const json& camera = *byId.at("l3camera");
+  const json& crowd = *byId.at("l3crowd");
+  EXPECT_GT(camera["position"][2].get<double>(), 90);
+  EXPECT_NEAR(camera["position"][2].get<double>(), crowd["position"][2].get<double>() - 9, 3);
+  EXPECT_NEAR(camera["rotation"][0].get<double>(), 35, 1e-3);
+  EXPECT_NEAR(byId.at("l3finish/flag/cloth")->at("position")[1].get<double>(), 3, 1e-3);
+  EXPECT_NEAR(byId.at("l3finish/flag/sleeve")->at("position")[1].get<double>(), 0, 1e-3);
 }
 
 // The squad level, reached by three NextLevel calls: eight scattered figures and the main

@@ -143,6 +143,19 @@ TEST_F(TrooplineTest, BadInputScriptExitsTwo) {
   EXPECT_THAT(r.err, HasSubstr("input.json: actions[1]: "));
 }
 
+TEST_F(TrooplineTest, ACallWithArgumentsOfTheWrongKindIsRefusedBeforeTheRun) {
+  const fs::path p =
+      project("p", R"({"id": "scenes", "components": [{"component": "SceneLoader"}]})");
+  const fs::path input = write("input.json", R"({"actions": [
+    {"at": 1, "call": {"target": {"ref": "scenes", "component": "SceneLoader"},
+                       "method": "Load", "args": ["zero"]}}]})");
+  const Result r = troopline("run " + quoted(p) + " --input " + quoted(input));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("input.json: actions[0] call args[0]: expected an integer, got "
+                               "\"zero\""));
+  EXPECT_THAT(r.out, Not(HasSubstr("summary")));
+}
+
 TEST_F(TrooplineTest, BadArgumentsExitTwoWithAMessage) {
   const fs::path p = project("p", kObjects);
   for (const std::string& args : std::vector<std::string>{
@@ -158,6 +171,35 @@ TEST_F(TrooplineTest, BadArgumentsExitTwoWithAMessage) {
   EXPECT_EQ(troopline("").status, 2);
   EXPECT_EQ(troopline("launch").status, 2);
   EXPECT_EQ(troopline("validate").status, 2);
+}
+
+TEST_F(TrooplineTest, NumbersOutsideTheirFieldOrOptionAreErrorsNamingTheRange) {
+  const fs::path p = project("p", R"(
+    {"id": "unit", "components": [{"component": "CapsuleCollider", "direction": 7}]},
+    {"id": "crowd", "components": [{"component": "UnitFormation", "_detectionRadiusDividion": 0}]},
+    {"id": "gate", "components": [{"component": "GatePart", "_count": 4294967295}]},
+    {"id": "menu", "components": [{"component": "NavigationController", "_screens": []}]},
+    {"id": "door", "components": [{"component": "Gate", "gateParts": [{"ref": "door"}]}]})");
+  const Result v = troopline("validate " + quoted(p));
+  EXPECT_EQ(v.status, 2);
+  for (const char* expected :
+       {"CapsuleCollider.direction: out of range: expected an integer from 0 to 2, got 7",
+        "UnitFormation._detectionRadiusDividion: out of range: expected a number above 0, got 0",
+        "GatePart._count: out of range: expected an integer from -2147483648 to 2147483647, got "
+        "4294967295",
+        "NavigationController._screens: expected at least 1 element, got 0",
+        "Gate.gateParts: expected at least 2 elements, got 1"})
+    EXPECT_THAT(v.err, HasSubstr(expected)) << v.err;
+
+  const fs::path good = project("good", kObjects);
+  for (const std::string seed : {"-1", "99999999999999999999999", "18446744073709551616", "1.5"}) {
+    const Result r = troopline("run " + quoted(good) + " --seconds 0 --seed " + seed);
+    EXPECT_EQ(r.status, 2) << seed;
+    EXPECT_THAT(r.err, HasSubstr("--seed: must be an integer from 0 to 18446744073709551615 (got " +
+                                 seed + ")"));
+  }
+  EXPECT_EQ(troopline("run " + quoted(good) + " --seconds 0 --seed 18446744073709551615").status,
+            0);
 }
 
 TEST_F(TrooplineTest, LogStylesOfTheSameEntry) {

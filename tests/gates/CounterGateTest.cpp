@@ -189,6 +189,39 @@ TEST_F(CounterGates, AUnitWithHitPointsFarBelowZeroSaturatesTheBudgetInsteadOfOv
   EXPECT_EQ(left->_currentReduceCount, INT_MAX);
 }
 
+TEST_F(CounterGates, HalvesIgnoreUnitsOnOtherLayers) {
+  // A real half and a fake one that would reveal itself and spend its budget on units of
+  // the units' layer; the runners here are on layer 3.
+  standingCrowd(10);
+  counterGate(
+      [](GatePart& p) {
+        p._counterType = CounterType::Count;
+        p._count = 5;
+      },
+      [](GatePart& p) {
+        p._fake = true;
+        p._overalReduceCount = 5;
+        p._detectionRadius = 2;
+      });
+  std::vector<tl::Ref<UnitHp>> runners;
+  for (const float x : {-1.0f, 1.0f}) {
+    UnitHp& hp = runner({x, 0, 0}, 2);
+    hp.gameObject().setLayer(3);
+    runners.emplace_back(&hp);
+  }
+  frames(100);
+  EXPECT_EQ(crowd->UnitCount(), 10);
+  EXPECT_FALSE(gate->_used);
+  EXPECT_FALSE(left->_collided);
+  EXPECT_FALSE(right->_changedToFake);
+  EXPECT_EQ(right->_currentReduceCount, 5);
+  for (const auto& hp : runners) {
+    ASSERT_TRUE(hp);
+    EXPECT_EQ(hp->currentHpCount, 2);
+  }
+  EXPECT_EQ(log.count("<color=#f00>> COLLIDE</color>"), 0);
+}
+
 TEST_F(CounterGates, AFakeHalfRevealsItselfWhenAUnitComesNearWithoutEnteringIt) {
   standingCrowd(1);
   tl::Material& fakeMaterial = world.system<tl::MaterialStore>().create("Fake");

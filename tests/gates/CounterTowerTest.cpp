@@ -109,6 +109,27 @@ TEST_F(CounterTowerTest, ADestroyedTowerRaisesOnDestroyOnceAndScattersItsBrokenC
   EXPECT_EQ(named("broken").size(), 1u);
 }
 
+TEST_F(CounterTowerTest, TheExplosionCentreTakesTheWholeOffsetSidewaysIncluded) {
+  // Centre (2, 0, 20): right of both pieces, so both fly off to the left, each straight
+  // away from it.
+  CounterTower& t = tower(1);
+  t._destroyOffset = {2, -1, 0};
+  frames(1);
+  t._unitHp->ReduceHp();
+  frames(1);
+  const std::vector<tl::GameObject*> copies = named("broken");
+  ASSERT_EQ(copies.size(), 1u);
+  const tl::Vector3 centre{2, 0, 20};
+  for (int i = 0; i < 2; ++i) {
+    const tl::Transform& piece = *copies[0]->transform().getChild(i);
+    const tl::Vector3 v = piece.gameObject().getComponent<tl::Rigidbody>()->velocity();
+    EXPECT_LT(v.x, 0) << i;
+    EXPECT_GT(glm::dot(tl::vec::normalized(v), tl::vec::normalized(piece.position() - centre)),
+              0.999f)
+        << i;
+  }
+}
+
 TEST_F(CounterTowerTest, ATowerTornDownWithItsSceneOrTheApplicationLeavesNothingBehind) {
   int raised = 0;
   world.setScenes(

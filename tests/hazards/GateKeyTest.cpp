@@ -76,8 +76,8 @@ TEST_F(GateKeyTest, ADoorShortOfLeavesOpensWhatItHas) {
     std::vector<tl::Ref<tl::Transform>> parts;
     float left, right;
   };
-  tl::Transform& gone = leaf("gone", 0);
-  tl::Destroy(gone.gameObject());
+  const tl::Ref<tl::Transform> gone = leaf("gone", 0);
+  tl::Destroy(gone->gameObject());
   frames(1);
   const std::vector<Case> cases = {
       {"one leaf", {left}, -3, 1},

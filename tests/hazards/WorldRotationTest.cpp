@@ -121,6 +121,20 @@ TEST_F(WorldRotationTest, ATurnSetOffInsideAFrameIsLetGoFullyTurned) {
   expectTurned(before, 90, tl::vec::up, {0, 0, 30});
 }
 
+TEST_F(WorldRotationTest, AWorldRotatorWithoutDurationTurnsAtOnce) {
+  tl::Transform& p = point({0, 0, 5});
+  for (float duration : {0.0f, -1.0f}) {
+    SCOPED_TRACE(duration);
+    rotator._duration = duration;
+    const std::vector<Pose> before = poses();
+    frames(1);
+    rotator.AddRotate(90, p);
+    frames(2);
+    EXPECT_EQ(worldObject.transform().parent(), nullptr);
+    expectTurned(before, 90, tl::vec::up, {0, 0, 5});
+  }
+}
+
 TEST_F(WorldRotationTest, AnEarlierTurnsReleaseEndsALaterTurnHalfWay) {
   tl::Transform& first = point({0, 0, 0});
   tl::Transform& second = point({10, 0, 20});

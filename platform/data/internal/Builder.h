@@ -14,16 +14,10 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/data/internal/Limits.h"
 #include "platform/data/internal/ProjectData.h"
 
 namespace tl::data {
-
-// Objects of one unit nest at most this deep, template instances included.
-inline constexpr int kMaxNesting = 64;
-// One scene or template expands to at most this many objects.
-inline constexpr std::size_t kMaxObjects = 200000;
-// A whole project (every template and every scene once) expands to at most this many.
-inline constexpr std::size_t kMaxProjectObjects = 1000000;
 
 // The project's materials and template roots in a world.
 struct Assets {

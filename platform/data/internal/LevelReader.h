@@ -18,7 +18,11 @@ namespace tl::data {
 class LevelReader {
  public:
   LevelReader(const Project::Data& project, std::string file, std::vector<Diagnostic>& errors)
-      : project_(project), file_(std::move(file)), errors_(errors) {}
+      : project_(&project), file_(std::move(file)), errors_(errors) {}
+  // Without a project: template and material names are taken on trust (whoever uses the
+  // values checks them against the project they meet).
+  LevelReader(std::string file, std::vector<Diagnostic>& errors)
+      : file_(std::move(file)), errors_(errors) {}
 
   void error(const std::string& place, std::string message);
   int errorCount() const { return errorCount_; }
@@ -29,6 +33,13 @@ class LevelReader {
   // One event-list entry, raised with arguments of kinds `eventArgs`.
   bool eventEntry(const nlohmann::json& j, const std::vector<const KindDesc*>& eventArgs,
                   const std::string& place, LevelEvent& out);
+  // The written arguments of a call of `type`.`method`, against its overloads that take
+  // that many (`sameCount`, not empty): the first overload they convert to, or nullptr
+  // after reporting. With one such overload its own complaints are the clearest message.
+  const OperationDesc* arguments(const nlohmann::json& args, const TypeDesc& type,
+                                 const std::string& method,
+                                 const std::vector<const OperationDesc*>& sameCount,
+                                 const std::string& place, std::vector<LevelValue>& out);
 
   // The objects of one unit (a scene, or a template's root with its tree). Ids are
   // checked for uniqueness within the unit.
@@ -46,13 +57,15 @@ class LevelReader {
   // Fields of `type` (and "enabled") from an object's keys.
   void fields(const nlohmann::json& j, const TypeDesc& type, const std::string& place,
               std::vector<FieldSet>& out, std::optional<bool>& enabled, bool skipComponentKey);
+  // The field's own bounds (FieldLimits), for a value already read as its kind.
+  bool withinLimits(const FieldDesc& field, const nlohmann::json& j, const std::string& place);
   bool vector(const nlohmann::json& j, std::size_t n, bool integers, const std::string& place,
               const char* what, float* out);
   bool reference(const nlohmann::json& j, const char* key, const std::string& place,
                  LevelValue& out);
   void checkId(const std::string& id, const std::string& place);
 
-  const Project::Data& project_;
+  const Project::Data* project_ = nullptr;  // null: asset names are not checked
   std::string file_;
   std::vector<Diagnostic>& errors_;
   int errorCount_ = 0;

@@ -9,17 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/internal/Limits.h"
 #include "platform/data/Project.h"
 
 namespace tl::data {
 
-// Nesting deeper than this is refused while parsing, so nothing later recurses without end.
-inline constexpr int kMaxJsonDepth = 200;
-inline constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
-
-// Parses text as JSON; on failure reports "malformed JSON" with line and column.
+// Parses text as JSON in time linear in its length; on failure reports "malformed JSON"
+// with line and column. Reading stops, with an error, once the nesting passes
+// kMaxJsonDepth or the text has written more than `maxObjects` level objects (elements of
+// "objects" and "children" lists; written objects never outnumber what they expand to).
 std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& file,
-                                        std::vector<Diagnostic>& errors);
+                                        std::vector<Diagnostic>& errors,
+                                        std::size_t maxObjects = kMaxProjectObjects);
 
 class ProjectFiles {
  public:
@@ -35,9 +36,10 @@ class ProjectFiles {
                                      const std::string& place,
                                      std::vector<Diagnostic>& errors) const;
 
-  // Reads and parses a file named by its project-relative name (as resolve() returns it).
-  std::optional<nlohmann::json> read(const std::string& relative,
-                                     std::vector<Diagnostic>& errors) const;
+  // Reads and parses a file named by its project-relative name (as resolve() returns it),
+  // refusing it once it writes more than `maxObjects` level objects.
+  std::optional<nlohmann::json> read(const std::string& relative, std::vector<Diagnostic>& errors,
+                                     std::size_t maxObjects = kMaxProjectObjects) const;
 
  private:
   std::filesystem::path root_;  // absolute and canonical

@@ -18,6 +18,15 @@ TL_DESCRIBE(DataUnit) {
   d.field("home", &DataUnit::home);
 }
 
+TL_DESCRIBE(DataBounds) {
+  d.summary("a test component with bounded fields");
+  d.field("lane", &DataBounds::lane).range(0, 2);
+  d.field("spacing", &DataBounds::spacing).above(0);
+  d.field("steps", &DataBounds::steps).minCount(2);
+  d.field("flags", &DataBounds::flags);
+  d.field("stamp", &DataBounds::stamp);
+}
+
 TL_DESCRIBE(DataGate) {
   d.summary("a test component with a field of every kind");
   d.field("_count", &DataGate::_count);

@@ -79,6 +79,17 @@ class DataGate : public Component {
   void AddHits(int n, bool twice) { hits += twice ? 2 * n : n; }
 };
 
+// Fields with bounds of their own beyond their kind, and integers of other widths.
+class DataBounds : public Component {
+  TL_COMPONENT(DataBounds)
+ public:
+  int lane = 1;             // 0 to 2
+  float spacing = 1;        // above 0
+  std::vector<int> steps;   // at least 2 elements
+  std::uint32_t flags = 0;  // the whole unsigned 32-bit range
+  std::int64_t stamp = 0;   // beyond 32 bits
+};
+
 // A project folder in a fresh temporary directory, removed afterwards.
 class ProjectDir {
  public:

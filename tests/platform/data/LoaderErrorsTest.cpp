@@ -105,6 +105,45 @@ std::vector<BrokenCase> brokenCases() {
           "EventTargetMissing",
           R"({"component": "DataGate", "onHit": [{"target": {"ref": "x", "component": "DataGate"}, "method": "Hit"}]})",
           R"(DataGate.onHit[0]: no object with id "x")"),
+      gateCase("IntBeyondItsType", R"({"component": "DataGate", "_count": 4294967295})",
+               "DataGate._count: out of range: expected an integer from -2147483648 to 2147483647, "
+               "got 4294967295"),
+      gateCase("IntBelowItsType", R"({"component": "DataGate", "_count": -2147483649})",
+               "DataGate._count: out of range: expected an integer from -2147483648 to "
+               "2147483647, got -2147483649"),
+      gateCase("UnsignedNegative", R"({"component": "DataBounds", "flags": -1})",
+               "DataBounds.flags: out of range: expected an integer from 0 to 4294967295, got -1"),
+      gateCase("Int64BeyondItsType", R"({"component": "DataBounds", "stamp": 9223372036854775808})",
+               "DataBounds.stamp: out of range: expected an integer from -9223372036854775808 to "
+               "9223372036854775807, got 9223372036854775808"),
+      gateCase("IntegerPast64Bits", R"({"component": "DataGate", "_count": 18446744073709551616})",
+               "DataGate._count: out of range: expected an integer from -2147483648 to "
+               "2147483647, got 1.8446744073709552e+19"),
+      gateCase("FloatBeyondFloats", R"({"component": "DataGate", "speed": 1e39})",
+               "DataGate.speed: out of range: expected a number within the float range "
+               "(±3.4028235e+38), got 1e+39"),
+      gateCase("VectorBeyondFloats", R"({"component": "DataGate", "offset": [0, -1e308, 1e308]})",
+               "DataGate.offset: out of range: expected a number within the float range"),
+      gateCase("IntegerVectorBeyondInts", R"({"component": "DataGate", "cell": [2147483648, 0]})",
+               "DataGate.cell: out of range: expected integers from -2147483648 to 2147483647, "
+               "got 2147483648"),
+      gateCase("IntFieldOutsideItsRange", R"({"component": "DataBounds", "lane": 3})",
+               "DataBounds.lane: out of range: expected an integer from 0 to 2, got 3"),
+      gateCase("PositiveFieldZero", R"({"component": "DataBounds", "spacing": 0})",
+               "DataBounds.spacing: out of range: expected a number above 0, got 0"),
+      gateCase("PositiveFieldNegative", R"({"component": "DataBounds", "spacing": -0.5})",
+               "DataBounds.spacing: out of range: expected a number above 0, got -0.5"),
+      gateCase("ListTooShort", R"({"component": "DataBounds", "steps": [1]})",
+               "DataBounds.steps: expected at least 2 elements, got 1"),
+      gateCase(
+          "ArgumentBeyondItsType",
+          R"({"component": "DataGate", "onHit": [{"target": {"ref": "g", "component": "DataGate"}, "method": "AddHits", "args": [4294967295, true]}]})",
+          "DataGate.onHit[0] args[0]: out of range: expected an integer from -2147483648 to "
+          "2147483647, got 4294967295"),
+      sceneCase("SetOutsideItsRange",
+                R"([{"template": "B", "set": {"DataBounds": {"spacing": 0}}}])",
+                R"(objects[0] set["DataBounds"].spacing: out of range: expected a number above 0)",
+                R"({"B": {"components": [{"component": "DataBounds"}]}})"),
       gateCase("TooDeep", R"({"component": "DataGate", "_count": )" + deepArray(300) + "}",
                "scenes/main.json: malformed JSON: nested deeper than 200 levels"),
       sceneCase("UnknownObjectKey", R"([{"colour": 1}])", R"(objects[0]: unknown key "colour")"),
@@ -169,6 +208,17 @@ std::vector<BrokenCase> brokenCases() {
           "settings layerCollisions ignore[0]: expected a pair of layers [a, b], each 0 to 31"),
       projectCase("UnknownSetting", R"({"scenes": [{}], "settings": {"gravityy": [0, 0, 0]}})",
                   R"(unknown setting "gravityy")"),
+      projectCase("GravityBeyondFloats",
+                  R"({"scenes": [{}], "settings": {"gravity": [0, -1e308, 1e308]}})",
+                  "error: project.json: settings gravity[1]: out of range: expected a number "
+                  "within the float range"),
+      projectCase("GravityTooStrong", R"({"scenes": [{}], "settings": {"gravity": [0, -2e6, 0]}})",
+                  "settings gravity[1]: out of range: expected a number between -1000000 and "
+                  "1000000, got -2000000.0"),
+      projectCase(
+          "MaterialFloatBeyondFloats",
+          R"({"scenes": [{}], "materials": {"M": {"floats": {"_Glossiness": 1e300}}}})",
+          R"(float property "_Glossiness": out of range: expected a number within the float range)"),
       projectCase("UnknownShader", R"({"scenes": [{}], "materials": {"M": {"shader": "Toon"}}})",
                   R"(materials "M": unknown shader "Toon")"),
   };

@@ -1,5 +1,6 @@
 // Loading, installing and dumping projects that are well formed.
 #include "DataFixture.h"
+#include "platform/data/internal/Limits.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Animator.h"
 
@@ -119,6 +120,68 @@ TEST(Loader, DumpGivesBackTheLevelDataWritten) {
   EXPECT_EQ(fieldsOf(*u, "DataUnit")["hp"], 4.5);
   EXPECT_EQ(fieldsOf(*u, "Animator")["parameters"], animator);
   EXPECT_EQ((*u)["components"][0]["enabled"], false);
+}
+
+TEST(Loader, NumbersAtTheEndsOfTheirRangesLoadAsWritten) {
+  Installed s;
+  s.load(sceneProject(json::parse(R"([
+    {"id": "low", "components": [
+      {"component": "DataGate", "_count": -2147483648, "mask": 0, "cell": [-2147483648, 0]},
+      {"component": "DataBounds", "lane": 0, "spacing": 1e-30, "steps": [1, 2], "flags": 0,
+       "stamp": -9223372036854775808}]},
+    {"id": "high", "components": [
+      {"component": "DataGate", "_count": 2147483647, "mask": 4294967295, "speed": 3.4e38},
+      {"component": "DataBounds", "lane": 2, "flags": 4294967295,
+       "stamp": 9223372036854775807}]}])")));
+  auto* lowGate = s.byId("low").getComponent<DataGate>();
+  auto* low = s.byId("low").getComponent<DataBounds>();
+  auto* highGate = s.byId("high").getComponent<DataGate>();
+  auto* high = s.byId("high").getComponent<DataBounds>();
+  ASSERT_TRUE(lowGate && low && highGate && high);
+  EXPECT_EQ(lowGate->_count, INT32_MIN);
+  EXPECT_EQ(lowGate->cell.x, INT32_MIN);
+  EXPECT_EQ(highGate->_count, INT32_MAX);
+  EXPECT_EQ(highGate->mask.value, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(highGate->speed, 3.4e38f);
+  EXPECT_EQ(low->lane, 0);
+  EXPECT_EQ(high->lane, 2);
+  EXPECT_FLOAT_EQ(low->spacing, 1e-30f);
+  EXPECT_EQ(high->flags, 0xFFFFFFFFu);
+  EXPECT_EQ(low->stamp, INT64_MIN);
+  EXPECT_EQ(high->stamp, INT64_MAX);
+}
+
+// A scene file of `n` objects: one object whose children are the other n - 1, the shape whose
+// reading once took time quadratic in n.
+std::string sceneOfChildren(std::size_t n) {
+  std::string text = R"({"objects": [{"id": "root", "children": [)";
+  for (std::size_t i = 1; i < n; ++i) text += i > 1 ? ",{}" : "{}";
+  return text + "]}]}";
+}
+
+TEST(Loader, ASceneOfTheMostObjectsAllowedLoads) {
+  ProjectDir dir;
+  dir.write("project.json", R"({"scenes": ["scenes/main.json"]})");
+  dir.write("scenes/main.json", sceneOfChildren(data::kMaxObjects));
+  Loaded l = load(dir);
+  ASSERT_NE(l.project, nullptr) << l.allErrors();
+  World world;
+  l.project->install(world);
+  world.loadSceneNow(0);
+  GameObject* root = l.project->findById(world, "root");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(static_cast<std::size_t>(root->transform().childCount()), data::kMaxObjects - 1);
+}
+
+TEST(Loader, AFileWritingTooManyObjectsIsRefusedWhileRead) {
+  ProjectDir dir;
+  dir.write("project.json", R"({"scenes": ["scenes/main.json"]})");
+  dir.write("scenes/main.json", sceneOfChildren(data::kMaxObjects + 1));
+  Loaded l = load(dir);
+  EXPECT_EQ(l.project, nullptr);
+  EXPECT_TRUE(l.has("error: scenes/main.json: more than 200000 objects written in one file"))
+      << l.allErrors();
+  EXPECT_EQ(l.errors.size(), 1u) << l.allErrors();
 }
 
 TEST(Loader, FieldsAreSetBeforeAnyComponentWakes) {

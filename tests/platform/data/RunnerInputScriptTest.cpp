@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Slider has no operation \"Explode\""},
         BadScript{
             R"({"actions": [{"at": 1, "call": {"target": {"ref": "s", "component": "Slider"}, "method": "SetValue", "args": [1, 2]}}]})",
-            "Slider.SetValue takes no form with 2 arguments"}));
+            "Slider.SetValue takes no form with 2 arguments"},
+        // So are the kinds of the arguments, as in level data's event lists.
+        BadScript{
+            R"({"actions": [{"at": 1, "call": {"target": {"ref": "s", "component": "Slider"}, "method": "SetValue", "args": ["zero"]}}]})",
+            "actions[0] call args[0]: expected a number, got \"zero\""},
+        BadScript{
+            R"({"actions": [{"at": 1, "call": {"target": {"ref": "s", "component": "Slider"}, "method": "SetValue", "args": [1e300]}}]})",
+            "actions[0] call args[0]: out of range: expected a number within the float range"}));
 
 TEST(InputScriptTest, ReportsEveryProblemNotJustTheFirst) {
   const auto errors = problems(R"({"actions": [{"at": -1, "click": "b"}, {"at": 1, "slider": "s"},
