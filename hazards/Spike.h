@@ -15,10 +15,13 @@
 #include "platform/core/ValueTraits.h"
 #include "platform/math/Math.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Gizmos.h"
 
-class Spike : public tl::Component {
+class Spike : public tl::Component, public tl::DrawsGizmos {
   TL_COMPONENT(Spike)
  public:
+  // A wire box of the damage box's size at the spike.
+  void OnDrawGizmos() override;
   // The fixed pause of every automatic period, on top of the durations below.
   static constexpr float kAutoPause = 0.4f;
 
