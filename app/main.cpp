@@ -1,14 +1,19 @@
 // troopline: plays, checks and describes game projects from the command line.
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/GameSummary.h"
 #include "platform/data/Commands.h"
+#include "platform/render/Pictures.h"
+#include "platform/window/Play.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,37 @@ fs::path demoFolder() {
     if (fs::exists(beside / "project.json", ec)) return beside.lexically_normal();
   }
   return "levels/demo";
+}
+
+void printLines(std::FILE* to, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(to, "%s\n", line.c_str());
+}
+
+// A run, and the pictures it was asked for; a run without pictures never touches OpenGL.
+int runWithPictures(const tl::RunOptions& run, tl::LogStyle style,
+                    const tl::render::PictureOptions& pictureOptions,
+                    std::vector<std::string> errors) {
+  tl::render::Pictures pictures;
+  int status = 2;
+  const bool wanted = !pictureOptions.screenshots.empty() || !pictureOptions.video.empty();
+  if (wanted && std::isfinite(run.fps) && run.fps > 0 && std::isfinite(run.seconds) &&
+      run.seconds >= 0) {
+    const double frames = std::round(run.seconds * run.fps);
+    pictures.prepare(pictureOptions, run.fps,
+                     frames > INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(frames), errors, status);
+  }
+  if (!errors.empty()) {
+    printLines(stderr, errors);
+    return status;
+  }
+  const int ran = tl::runCommand(run, style, stdout, stderr, [&](tl::Runner& runner) {
+    addGameSummary(runner);
+    if (wanted)
+      runner.addFrameObserver([&](tl::Runner& r) { pictures.frameDone(r.world(), r.frame()); });
+  });
+  bool failed = false;
+  printLines(stderr, pictures.finish(failed));
+  return ran != 0 ? ran : failed ? 1 : 0;
 }
 
 // --seed takes every 64-bit unsigned seed and nothing else: the converter would saturate a
@@ -90,6 +126,60 @@ int runMain(int argc, char** argv) {
       ->default_str("color on a terminal, else plain");
   runCmd->add_flag("--profile", run.profile,
                    "Print how the run's time divided between physics, components and engine");
+  std::vector<std::string> screenshotArgs;
+  std::string videoArg, sizeArg;
+  bool overlayArg = false;
+  runCmd
+      ->add_option("--screenshot", screenshotArgs,
+                   "Draw the frame at game time T offscreen and write it to FILE as PNG "
+                   "(repeatable; no display needed)")
+      ->type_name("T:FILE");
+  runCmd
+      ->add_option(
+          "--video", videoArg,
+          "Draw every frame offscreen and encode them into FILE with ffmpeg (needs ffmpeg)")
+      ->type_name("FILE");
+  runCmd->add_option("--size", sizeArg, "Size of the pictures in pixels")
+      ->type_name("WxH")
+      ->default_str("540x960");
+  runCmd->add_flag("--debug-overlay", overlayArg,
+                   "Draw colliders and trigger volumes over the pictures");
+
+  tl::window::PlayOptions play;
+  play.run.seconds = 24 * 3600;
+  std::string playProjectArg, playInputArg, playLogArg, playSizeArg;
+  CLI::App* playCmd = app.add_subcommand(
+      "play",
+      "Play a project in a window in real time, with the mouse or a finger on the screen "
+      "interface. Without PROJECT: the bundled demo. Keys: Space pause, N step, R restart, "
+      "-/+ time scale, 0 normal speed, F1 debug overlay, F12 screenshot, Esc back key.");
+  playCmd->add_option("PROJECT", playProjectArg, "Project folder (holding project.json)")
+      ->type_name("FOLDER");
+  playCmd->add_option("--input", playInputArg, "Input script to play as well (JSON)")
+      ->type_name("FILE");
+  playCmd
+      ->add_option("--seconds", play.run.seconds,
+                   "Close the window after S game seconds (without it the window stays open)")
+      ->type_name("S")
+      ->default_str("until closed");
+  playCmd->add_option("--fps", play.run.fps, "Frames per game second; each frame lasts exactly 1/F")
+      ->type_name("F");
+  playCmd->add_option("--seed", play.run.seed, "Seed of the engine's random numbers")
+      ->type_name("N")
+      ->check(seedRange());
+  playCmd
+      ->add_option("--platform", play.run.platform,
+                   "Platform the game believes it runs on (android, linux, ...)")
+      ->type_name("NAME")
+      ->default_str("linux");
+  playCmd->add_option("--size", playSizeArg, "Window size in pixels")
+      ->type_name("WxH")
+      ->default_str("540x960");
+  playCmd->add_flag("--debug-overlay", play.debugOverlay, "Start with the debug overlay shown");
+  playCmd->add_option("--log", playLogArg, "Debug log style: raw, plain or color")
+      ->check(CLI::IsMember({"raw", "plain", "color"}))
+      ->type_name("STYLE")
+      ->default_str("color on a terminal, else plain");
 
   std::string validateArg;
   CLI::App* validateCmd =
@@ -124,6 +214,20 @@ int runMain(int argc, char** argv) {
   if (*validateCmd) return tl::validateCommand(validateArg, stdout, stderr);
   if (*componentsCmd) return tl::componentsCommand(componentsAsJson, stdout);
   if (*schemaCmd) return tl::schemaCommand(stdout);
+  if (*playCmd) {
+    play.run.project = playProjectArg.empty() ? demoFolder() : fs::path(playProjectArg);
+    play.run.input = playInputArg;
+    play.closeAtEnd = playCmd->count("--seconds") > 0;
+    std::string error;
+    if (!playSizeArg.empty() &&
+        !tl::render::parseSize(playSizeArg, play.width, play.height, error)) {
+      std::fprintf(stderr, "error: %s\n", error.c_str());
+      return 2;
+    }
+    const tl::LogStyle style =
+        playLogArg.empty() ? tl::defaultLogStyle(stdout) : *tl::parseLogStyle(playLogArg);
+    return tl::window::playCommand(play, style, stdout, stderr, addGameSummary);
+  }
   if (*runCmd) {
     if (projectArg.empty()) {
       run.project = demoFolder();
@@ -136,7 +240,22 @@ int runMain(int argc, char** argv) {
     run.dump = dumpArg;
     const tl::LogStyle style =
         logArg.empty() ? tl::defaultLogStyle(stdout) : *tl::parseLogStyle(logArg);
-    return tl::runCommand(run, style, stdout, stderr, addGameSummary);
+    tl::render::PictureOptions pictures;
+    pictures.video = videoArg;
+    pictures.debugOverlay = overlayArg;
+    std::vector<std::string> errors;
+    for (const std::string& spec : screenshotArgs) {
+      std::string error;
+      if (auto shot = tl::render::parseScreenshot(spec, error))
+        pictures.screenshots.push_back(*shot);
+      else
+        errors.push_back("error: " + error);
+    }
+    std::string sizeError;
+    if (!sizeArg.empty() &&
+        !tl::render::parseSize(sizeArg, pictures.width, pictures.height, sizeError))
+      errors.push_back("error: " + sizeError);
+    return runWithPictures(run, style, pictures, errors);
   }
   return 2;
 }

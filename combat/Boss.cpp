@@ -64,3 +64,8 @@ void Boss::OnDestroy() {
   if (world().unloadingScene() || world().quitting()) return;
   if (GameManager* game = GameManager::Instance()) game->Win();
 }
+
+void Boss::OnDrawGizmos() {
+  tl::Gizmos::setColor({0, 0, 0, 1});
+  tl::Gizmos::DrawWireSphere(transform().position(), _attackRadius);
+}

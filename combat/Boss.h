@@ -5,10 +5,13 @@
 #include "combat/UnitAnimation.h"
 #include "combat/WithLayer.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Gizmos.h"
 
-class Boss : public WithLayer {
+class Boss : public WithLayer, public tl::DrawsGizmos {
   TL_COMPONENT(Boss)
  public:
+  // A black wire sphere of the attack radius around the boss.
+  void OnDrawGizmos() override;
   // Level data; the inherited _layer holds the player's units' layers.
   tl::Ref<UnitAnimation> _unitAnimation;
   float _attackRadius = 0;

@@ -233,3 +233,8 @@ void UnitFormation::Remove(const std::vector<tl::Ref<UnitLevel>>& unitLevels) {
     return true;
   });
 }
+
+void UnitFormation::OnDrawGizmos() {
+  tl::Gizmos::setColor({0, 0, 1, 1});
+  tl::Gizmos::DrawWireSphere(transform().position(), _detectionRadius);
+}

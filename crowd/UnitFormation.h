@@ -19,15 +19,18 @@
 #include "platform/core/ValueTraits.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Gizmos.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 class GameManager;
 class UnitLevel;
 
-class UnitFormation : public Singleton<UnitFormation> {
+class UnitFormation : public Singleton<UnitFormation>, public tl::DrawsGizmos {
   TL_COMPONENT(UnitFormation)
  public:
+  // A blue wire sphere of the detection radius at the crowd.
+  void OnDrawGizmos() override;
   // Level data, in declaration order, with the run-time state between them.
   tl::Template _unitTemplate;  // the basic unit, spawned by Spawn(count)
   // The crowd. Entries of destroyed units stay until the next physics step drops them.

@@ -46,3 +46,7 @@ void CounterTower::OnDestroy() {
   }
   tl::Destroy(gameObject());
 }
+
+void CounterTower::OnDrawGizmos() {
+  tl::Gizmos::DrawWireSphere(transform().position() + _destroyOffset, _destroyRadius);
+}

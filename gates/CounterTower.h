@@ -8,11 +8,14 @@
 #include "platform/core/Object.h"
 #include "platform/core/ValueTraits.h"
 #include "platform/math/Math.h"
+#include "platform/ui/Gizmos.h"
 #include "platform/ui/Text.h"
 
-class CounterTower : public tl::Component {
+class CounterTower : public tl::Component, public tl::DrawsGizmos {
   TL_COMPONENT(CounterTower)
  public:
+  // A wire sphere of the destruction radius around the explosion centre.
+  void OnDrawGizmos() override;
   // Raised once when the tower is destroyed; its listeners are removed right after. The
   // crowd adds its end-of-fight handler here at run time.
   tl::EventList<> onDestroy;

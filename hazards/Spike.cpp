@@ -93,3 +93,7 @@ void Spike::Reload() {
   _activated = false;
   _activatedInAutoUse = false;
 }
+
+void Spike::OnDrawGizmos() {
+  tl::Gizmos::DrawWireCube(transform().position(), _size);
+}

@@ -7,18 +7,21 @@
 // Manual cycle, from the detecting entry: _activateDelay → rise for _activateSpeed →
 // Activate (the damage box) → _deactivateDelay → sink for _deactivateSpeed → Reload.
 // Automatic period: Activate (rise starts, entries hurt) → Hide after _deactivateDelay →
-// Reload after _deactivateDelay + _deactivateSpeed → idle until the next period, which is
-// all five durations plus a fixed 0.4 s long.
+// Reload after _deactivateDelay + _deactivateSpeed → harmless until the next period; a
+// period is the four delays and durations together plus a fixed 0.4 s.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/core/ValueTraits.h"
 #include "platform/math/Math.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Gizmos.h"
 
-class Spike : public tl::Component {
+class Spike : public tl::Component, public tl::DrawsGizmos {
   TL_COMPONENT(Spike)
  public:
+  // A wire box of the damage box's size at the spike.
+  void OnDrawGizmos() override;
   // The fixed pause of every automatic period, on top of the durations below.
   static constexpr float kAutoPause = 0.4f;
 

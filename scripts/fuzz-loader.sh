@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project loader's libFuzzer target with clang (address and undefined-behaviour
-# sanitizers) and runs it over a copy of the seed corpus for FUZZ_SECONDS (60) seconds.
+# sanitizers) and runs it over a copy of the seed corpus for FUZZ_SECONDS (90) seconds,
+# inputs up to FUZZ_MAX_LEN (65536) bytes: whole projects (project, scene, template and
+# input script), loaded and played for a few frames.
 # Fails on any crash, hang, leak or sanitizer report; the input that caused it is kept in
 # build/fuzz/artifacts/.
 set -euo pipefail
@@ -14,5 +16,6 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp fuzz/corpus/* "$corpus"/
 mkdir -p "$build/artifacts"
-"$build/fuzz/fuzz_loader" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
+"$build/fuzz/fuzz_loader" -max_total_time="${FUZZ_SECONDS:-90}" -max_len="${FUZZ_MAX_LEN:-65536}" -len_control=0 \
+  -timeout=20 -rss_limit_mb=2048 \
   -dict=fuzz/loader.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$corpus"

@@ -2,7 +2,12 @@
 # Installs the Debian packages troopline builds with, when any is missing.
 set -euo pipefail
 packages=(build-essential clang cmake ninja-build pkg-config libglm-dev libbullet-dev
-  nlohmann-json3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  nlohmann-json3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # Drawing: SDL2 for the window, OpenGL and EGL (Mesa's software renderer draws without a
+  # display), Dear ImGui for the screen interface, libpng for screenshots, a font for it,
+  # ffmpeg for --video.
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
+  fonts-dejavu-core ffmpeg)
 if [[ "${TROOPLINE_FUZZ:-0}" == 1 ]]; then packages+=(libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do

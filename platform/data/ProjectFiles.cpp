@@ -132,14 +132,21 @@ std::optional<nlohmann::json> parseJson(const std::string& text, const std::stri
     errors.push_back({file, "", "malformed JSON: " + what});
     return std::nullopt;
   }
-  if (reader.refusal() == LimitedReader::Refusal::TooDeep)
-    errors.push_back(
-        {file, "",
-         "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-  else
-    errors.push_back({file, "",
-                      "more than " + std::to_string(maxObjects) +
-                          " objects written in one file; reading stopped there"});
+  switch (reader.refusal()) {
+    case LimitedReader::Refusal::TooDeep:
+      errors.push_back(
+          {file, "",
+           "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+      break;
+    case LimitedReader::Refusal::TooManyObjects:
+      errors.push_back({file, "",
+                        "more than " + std::to_string(maxObjects) +
+                            " objects written in one file; reading stopped there"});
+      break;
+    case LimitedReader::Refusal::None:
+      errors.push_back({file, "", "malformed JSON"});
+      break;
+  }
   return std::nullopt;
 }
 

@@ -127,6 +127,7 @@ void Runner::start() {
     done_ = true;
     endReason_ = "time";
   }
+  for (auto& observer : frameObservers_) observer(*this);
 }
 
 bool Runner::step() {
@@ -150,6 +151,7 @@ bool Runner::step() {
     done_ = true;
     endReason_ = "time";
   }
+  for (auto& observer : frameObservers_) observer(*this);
   return !done_;
 }
 
@@ -203,6 +205,10 @@ void Runner::onSceneLoaded(int index) {
 
 void Runner::addSummaryLine(std::string name, std::function<std::string()> value) {
   summaryLines_.emplace_back(std::move(name), std::move(value));
+}
+
+void Runner::addFrameObserver(std::function<void(Runner&)> observer) {
+  frameObservers_.push_back(std::move(observer));
 }
 
 void Runner::setLevelProvider(std::function<std::string()> level) {

@@ -92,6 +92,9 @@ class Runner {
   void addSummaryLine(std::string name, std::function<std::string()> value);
   // The game's current level, recorded with each outcome's first raise.
   void setLevelProvider(std::function<std::string()> level);
+  // Called once the first scene is loaded and after every frame, outside the frame and
+  // outside the profile's clock (pictures are taken here).
+  void addFrameObserver(std::function<void(Runner&)> observer);
 
   // The summary block (outcomes, scene, time, frames, how the run ended, extra lines).
   std::string summary() const;
@@ -126,6 +129,7 @@ class Runner {
   std::vector<std::pair<std::string, std::function<std::string()>>> summaryLines_;
   std::vector<std::string> summaryValues_;  // read at finish(), before the quit
   std::function<std::string()> levelProvider_;
+  std::vector<std::function<void(Runner&)>> frameObservers_;
   double wallSeconds_ = 0;  // spent in step()
 };
 
