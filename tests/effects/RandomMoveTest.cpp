@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../control/SquadFixture.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tween.h"
 
@@ -37,13 +38,21 @@ TEST_F(RandomMoveTest, PointsLieOnTheGridAroundTheStartAtHeightZero) {
 }
 
 TEST_F(RandomMoveTest, ALegOfLength3Takes6SecondsAndTheTurn2) {
-  // One point, drawn among (0, 0, 0), (3, 0, 0), (0, 0, 3) and (3, 0, 3).
+  // One point, drawn among (0, 0, 0), (3, 0, 0), (0, 0, 3) and (3, 0, 3): the first seed
+  // that does not put it on the start.
+  std::uint64_t seed = 1;
+  for (;; ++seed) {
+    tl::Random::seed(seed);
+    const int a = tl::Random::range(-1, 1), b = tl::Random::range(-1, 1);
+    if (a != -1 || b != -1) break;
+  }
+  tl::Random::seed(seed);
   RandomMove& m = wanderer({0, 0, 0}, 1, 1, 3);
   tl::Transform& t = m.transform();
   frames(1);
   const tl::Vector3 target = m._randomPositions.front();
   const float length = tl::vec::distance({0, 0, 0}, target);
-  ASSERT_GE(length, 3) << "the seed puts the point on the start; pick another";
+  ASSERT_GE(length, 3);
   runUntil(2 * length / 3 + 0.04);
   const tl::Quaternion faced = t.rotation();
   runUntil(2 * length - 0.1);
