@@ -14,8 +14,12 @@
 #include "hazards/InstantiateOnActivate.h"
 #include "hazards/InstantiateOnDestroy.h"
 #include "hazards/Key.h"
+#include "hazards/MoveCenter.h"
+#include "hazards/OilPart.h"
 #include "hazards/RotateActivator.h"
 #include "hazards/Spike.h"
+#include "hazards/Spring.h"
+#include "hazards/Weigher.h"
 #include "hazards/Win.h"
 #include "hazards/WorldRotator.h"
 #include "hazards/ZephraActivator.h"
@@ -24,6 +28,7 @@
 void registerHazardsModule(tl::TypeRegistry& types) {
   tl::registerTypes<BarrelTrap, BarrelTrapActivator, Box, Coin, CoinGenerator, DestroyInTime,
                     DestroyOnAction, Explosion, FallBox, Finish, Gate, Hummer,
-                    InstantiateOnActivate, InstantiateOnDestroy, Key, RotateActivator, Spike, Win,
-                    WorldRotator, ZephraActivator>(types);
+                    InstantiateOnActivate, InstantiateOnDestroy, Key, MoveCenter, OilPart,
+                    RotateActivator, Spike, Spring, Weigher, Win, WorldRotator, ZephraActivator>(
+      types);
 }
