@@ -32,6 +32,7 @@ TL_DESCRIBE(UnitsController) {
   d.runtimeValue<int>("UnitCount", [](const UnitsController& c) { return c.UnitCount(); });
   d.operation("OnUnitKilled", &UnitsController::OnUnitKilledOperation);
   d.operation("OnUnitKilledAndDestroy", &UnitsController::OnUnitKilledAndDestroyOperation);
+  d.operation("MoveByFormation", &UnitsController::MoveByFormation);
   d.operation("Stop", &UnitsController::Stop);
 }
 
