@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/TypeDesc.h"
@@ -25,8 +25,6 @@ struct Described {
 
 // The descriptions written in the sources of the engine and game folders.
 std::vector<Described> describedTypes(const fs::path& root) {
-  static const std::regex macro(
-      R"re(^\s*TL_(DESCRIBE|DESCRIBE_RECORD)\((\w+)\)|^\s*TL_DEFINE_ENUM\([^,]+,\s*"(\w+)")re");
   const std::vector<std::string> notModules = {"app", "bench", "build", "cmake", "fuzz", "tests"};
   std::vector<fs::path> folders;
   for (const fs::directory_entry& top : fs::directory_iterator(root)) {
@@ -47,13 +45,26 @@ std::vector<Described> describedTypes(const fs::path& root) {
       if (file.path().extension() != ".cpp") continue;
       std::ifstream in(file.path());
       for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, macro)) continue;
         const std::string rel = fs::relative(file.path(), root).string();
-        if (m[3].matched)
-          out.push_back({rel, "TL_DEFINE_ENUM", m[3]});
-        else
-          out.push_back({rel, "TL_" + m[1].str(), m[2]});
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        const std::string_view text = std::string_view(line).substr(start);
+        for (const char* macro : {"TL_DESCRIBE(", "TL_DESCRIBE_RECORD(", "TL_DEFINE_ENUM("}) {
+          const std::string_view m(macro);
+          if (!text.starts_with(m)) continue;
+          std::string_view rest = text.substr(m.size());
+          std::string name;
+          if (m == "TL_DEFINE_ENUM(") {
+            // TL_DEFINE_ENUM(Type, "Name", ...): the registry knows it by Name.
+            const std::size_t open = rest.find('"');
+            const std::size_t close = rest.find('"', open + 1);
+            if (open == std::string_view::npos || close == std::string_view::npos) continue;
+            name = std::string(rest.substr(open + 1, close - open - 1));
+          } else {
+            name = std::string(rest.substr(0, rest.find(')')));
+          }
+          out.push_back({rel, std::string(m.substr(0, m.size() - 1)), name});
+        }
       }
     }
   }
