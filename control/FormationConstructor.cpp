@@ -35,7 +35,11 @@ TL_DESCRIBE(FormationConstructor) {
 // ---- lifecycle -------------------------------------------------------------------------
 
 void FormationConstructor::Awake() {
-  const auto n = static_cast<std::size_t>(std::max(maximumRowGridCount, 0));
+  // A side of more than kMaxSide cells would be a grid of millions of cells rebuilt on every
+  // slider change; level data asking for one gets the largest side instead, and a negative
+  // side an empty grid.
+  maximumRowGridCount = std::clamp(maximumRowGridCount, 0, kMaxSide);
+  const auto n = static_cast<std::size_t>(maximumRowGridCount);
   _formationGrid.assign(n, std::vector<int>(n, 0));
 }
 
@@ -175,15 +179,16 @@ bool FormationConstructor::Mark(int i, int j) {
 
 void FormationConstructor::LineFill(bool horizontal, int unitCount) {
   const int n = maximumRowGridCount;
-  if (n * n < 1) return;
+  const std::int64_t cells = static_cast<std::int64_t>(n) * n;
+  if (cells < 1) return;
   const int c = (n - 1) / 2;
   int p = c, q = c;  // place in the line, and the line
   int s = 0, t = 0;  // steps in this line, line changes so far
   int lines = 1;
   for (int k = 1;; ++k) {
     if (!(horizontal ? Mark(p, q) : Mark(q, p))) return;
-    if (k >= unitCount || k >= n * n) return;
-    if (k >= n * lines) {
+    if (k >= unitCount || k >= cells) return;
+    if (static_cast<std::int64_t>(k) >= static_cast<std::int64_t>(n) * lines) {
       q += t % 2 == 0 ? t + 1 : -(t + 1);
       ++t;
       ++lines;
@@ -198,7 +203,8 @@ void FormationConstructor::LineFill(bool horizontal, int unitCount) {
 
 void FormationConstructor::ColumnFill(bool fromLeft, int unitCount) {
   const int n = maximumRowGridCount;
-  if (n * n < 1) return;
+  const std::int64_t cells = static_cast<std::int64_t>(n) * n;
+  if (cells < 1) return;
   const int c = (n - 1) / 2;
   const int step = fromLeft ? 1 : -1;
   int a = fromLeft ? 0 : n - 1;  // the column
@@ -210,7 +216,7 @@ void FormationConstructor::ColumnFill(bool fromLeft, int unitCount) {
   const float perColumn = static_cast<float>(n) / 1.5f;
   for (int k = 1;; ++k) {
     if (!Mark(a, d)) return;
-    if (k >= unitCount || k >= n * n) return;
+    if (k >= unitCount || k >= cells) return;
     if (perColumn * static_cast<float>(columns) <= static_cast<float>(k)) {
       a += step;
       ++columns;

@@ -37,7 +37,9 @@ class FormationConstructor : public tl::Component, public tl::DrawsGizmos {
     Spiral = 6
   };
 
-  int maximumRowGridCount = 5;  // N, read when the grid is made on creation
+  static constexpr int kMaxSide = 1000;
+
+  int maximumRowGridCount = 5;  // N, read when the grid is made on creation (at most kMaxSide)
   std::vector<std::vector<int>> _formationGrid;
 
   // By slider zone, and only when the zone's formation is not the current one.

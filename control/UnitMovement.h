@@ -6,6 +6,7 @@
 // The walk and a glide are not coordinated: with a direction set, both act.
 #include <cstdint>
 
+#include "combat/OwnMovement.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Object.h"
@@ -13,7 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 
-class UnitMovement : public tl::Component {
+class UnitMovement : public tl::Component, public OwnMovement {
   TL_COMPONENT(UnitMovement)
  public:
   enum class RotateSide : std::int32_t { Center = 0, Left = 1, Right = 2 };

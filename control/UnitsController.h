@@ -8,6 +8,7 @@
 // figure's death wins the game one second later. A win stops the squad.
 #include <vector>
 
+#include "combat/UnitRoster.h"
 #include "core/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -19,7 +20,7 @@ namespace tl {
 class GameObject;
 }
 
-class UnitsController : public Singleton<UnitsController> {
+class UnitsController : public Singleton<UnitsController>, public UnitRoster {
   TL_COMPONENT(UnitsController)
  public:
   static constexpr int kSquadLayer = 9;
@@ -41,7 +42,7 @@ class UnitsController : public Singleton<UnitsController> {
 
   // Takes the figure out of the list; the figure itself is left alone. Emptying the list
   // wins the game one second later. A figure not in the list (or none) is ignored.
-  void OnUnitKilled(tl::GameObject* unit);
+  void OnUnitKilled(tl::GameObject* unit) override;
   // Takes the figure out of the list and destroys it; never declares a win.
   void OnUnitKilledAndDestroy(tl::GameObject* unit);
   // Receives every formation grid that is built; moves nobody.
@@ -55,6 +56,7 @@ class UnitsController : public Singleton<UnitsController> {
   void OnDestroy() override;
 
  private:
+  UnitRoster* AsInstance() override { return Singleton<UnitsController>::Instance(); }
   void GenerateRandomUnits();
   void OnUnitAdded(tl::GameObject* unit);
   // Hands a figure the controller's two callbacks.

@@ -140,6 +140,18 @@ TEST_F(FormationTest, BuildsBeyondTheGridStopAtItsEdge) {
   ASSERT_EQ(f._formationGrid.size(), 5u);
 }
 
+TEST_F(FormationTest, OversizedGridsAreCappedAndNegativeOnesEmpty) {
+  FormationConstructor& huge = constructor(100000);
+  EXPECT_EQ(huge.maximumRowGridCount, FormationConstructor::kMaxSide);
+  EXPECT_EQ(huge._formationGrid.size(), static_cast<std::size_t>(FormationConstructor::kMaxSide));
+  huge.GenerateFormation(Type::Horizontal, 5);
+  EXPECT_EQ(taken(huge), 5);
+  FormationConstructor& negative = constructor(-3);
+  for (Type t : {Type::Horizontal, Type::VerticalRight, Type::CenterBlock, Type::Spiral})
+    negative.GenerateFormation(t, 10);
+  EXPECT_TRUE(negative._formationGrid.empty());
+}
+
 TEST_F(FormationTest, DirectionsTurnClockwiseAndTheUnusedHelpers) {
   FormationConstructor& f = constructor(5);
   using V = tl::Vector2Int;
