@@ -11,7 +11,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/GameSummary.h"
+#include "game/Modules.h"
 #include "platform/data/Commands.h"
+#include "platform/data/Module.h"
 #include "platform/render/Pictures.h"
 #include "platform/window/Play.h"
 
@@ -264,6 +266,8 @@ int runMain(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
+    tl::registerPlatformModules(tl::TypeRegistry::instance());
+    registerGameModules(tl::TypeRegistry::instance());
     return runMain(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

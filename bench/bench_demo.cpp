@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Modules.h"
 #include "platform/core/World.h"
+#include "platform/data/Module.h"
 #include "platform/data/Runner.h"
 
 namespace {
@@ -57,4 +59,12 @@ BENCHMARK(BM_DemoRun)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  tl::registerPlatformModules(tl::TypeRegistry::instance());
+  registerGameModules(tl::TypeRegistry::instance());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

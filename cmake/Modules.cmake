@@ -1,43 +1,118 @@
-# tl_module(NAME DIRS dir... [DEPS module...] [LIBS lib...] [PRIVATE_LIBS lib...])
-# An object library of every .cpp in DIRS. LIBS are part of the module's interface (their
-# headers appear in its headers); PRIVATE_LIBS are used inside it only. Linking objects of object libraries is not
-# transitive in CMake, so each module records its closure and tl_link() links it all.
-function(tl_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
-  set(srcs "")
-  foreach(dir ${M_DIRS})
-    file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND srcs ${dir_srcs})
+# The project's modules: one static library per engine folder (platform/*) and per game
+# folder, each with the modules it may use. A module compiles against the headers of the
+# modules it declares (and theirs) and no others, so an include that runs the wrong way
+# fails to compile. docs/engine.md draws the graph.
+#
+# Each module sees the others through an include view: a folder in the build tree holding
+# links to the headers that module offers (the whole folder for a game module, the
+# top-level headers of an engine folder, never its internal/ ones).
+
+set(TL_VIEWS ${CMAKE_BINARY_DIR}/include)
+
+# tl_engine_module(NAME FOLDER platform/x [DEPS module...] [LIBS lib...] [PRIVATE_LIBS lib...])
+# LIBS are part of the module's interface (their headers appear in its headers);
+# PRIVATE_LIBS are used inside it only. Engine sources see the whole source tree.
+function(tl_engine_module name)
+  cmake_parse_arguments(M "" "FOLDER" "DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${M_FOLDER}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${M_FOLDER}/*.h)
+  set(view ${TL_VIEWS}/${name})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view}/${M_FOLDER})
+  foreach(h ${headers})
+    get_filename_component(file ${h} NAME)
+    file(CREATE_LINK ${h} ${view}/${M_FOLDER}/${file} SYMBOLIC)
   endforeach()
-  if(NOT srcs)
-    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
-  add_library(${name} OBJECT ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} PUBLIC ${view})
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
-  set(closure ${name})
+endfunction()
+
+# The engine modules every game module stands on.
+set(TL_GAME_ENGINE tl_engine tl_ui tl_physics tl_tween)
+
+# tl_game_module(FOLDER [DEPS folder...])
+# The static library game_FOLDER of FOLDER/*.cpp. A module names only modules declared
+# above it, so the graph has no cycles. FOLDER/Module.cpp defines
+# register<Folder>Module(tl::TypeRegistry&), which lists the folder's types.
+function(tl_game_module folder)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+    message(FATAL_ERROR "game module ${folder}: no folder ${folder}/")
+  endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/Module.cpp)
+    message(FATAL_ERROR "game module ${folder}: ${folder}/Module.cpp is missing; it defines "
+      "the folder's registration function (see docs/engine.md)")
+  endif()
+  set(deps "")
   foreach(dep ${M_DEPS})
-    get_property(dep_closure GLOBAL PROPERTY TL_CLOSURE_${dep})
-    list(APPEND closure ${dep_closure})
+    if(NOT TARGET game_${dep})
+      message(FATAL_ERROR "game module ${folder} uses ${dep}, which is not declared above it")
+    endif()
+    list(APPEND deps game_${dep})
   endforeach()
-  list(REMOVE_DUPLICATES closure)
-  set_property(GLOBAL PROPERTY TL_CLOSURE_${name} ${closure})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  set(view ${TL_VIEWS}/game_${folder})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  add_library(game_${folder} STATIC ${srcs})
+  target_include_directories(game_${folder} PUBLIC ${view})
+  target_link_libraries(game_${folder} PUBLIC ${deps} ${TL_GAME_ENGINE})
+  set_property(GLOBAL APPEND PROPERTY TL_GAME_MODULES ${folder})
 endfunction()
 
-# tl_link(TARGET module...): links the modules and everything they build on.
-function(tl_link target)
-  set(all "")
-  foreach(m ${ARGN})
-    get_property(c GLOBAL PROPERTY TL_CLOSURE_${m})
-    list(APPEND all ${c})
+# tl_game_modules(): after the last tl_game_module. Checks that every folder holding game
+# sources is a module, and makes game_modules: registerGameModules(tl::TypeRegistry&),
+# which calls every module's registration function, declared in "game/Modules.h".
+function(tl_game_modules)
+  get_property(folders GLOBAL PROPERTY TL_GAME_MODULES)
+  file(GLOB top_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*.cpp)
+  set(not_game app bench build cmake fuzz platform tests)
+  foreach(src ${top_srcs})
+    get_filename_component(dir ${src} DIRECTORY)
+    get_filename_component(dir ${dir} NAME)
+    if(NOT dir IN_LIST folders AND NOT dir IN_LIST not_game)
+      message(FATAL_ERROR "${dir}/ holds game sources but is no module: add "
+        "tl_game_module(${dir} DEPS ...) to CMakeLists.txt (see docs/engine.md)")
+    endif()
   endforeach()
-  list(REMOVE_DUPLICATES all)
-  target_link_libraries(${target} PRIVATE ${all})
+  set(declarations "")
+  set(calls "")
+  foreach(folder ${folders})
+    string(SUBSTRING ${folder} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${folder} 1 -1 rest)
+    string(APPEND declarations "void register${first}${rest}Module(tl::TypeRegistry& types);\n")
+    string(APPEND calls "  register${first}${rest}Module(types);\n")
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated)
+  file(CONFIGURE OUTPUT ${out}/game/Modules.h CONTENT "#pragma once
+// Generated by cmake/Modules.cmake from the game modules CMakeLists.txt declares.
+#include \"platform/core/TypeDesc.h\"
+
+${declarations}
+// Every game module's types, in the order the modules are declared.
+void registerGameModules(tl::TypeRegistry& types);
+")
+  file(CONFIGURE OUTPUT ${out}/game/Modules.cpp CONTENT "// Generated by cmake/Modules.cmake.
+#include \"game/Modules.h\"
+
+void registerGameModules(tl::TypeRegistry& types) {
+${calls}}
+")
+  add_library(game_modules STATIC ${out}/game/Modules.cpp)
+  target_include_directories(game_modules PUBLIC ${out})
+  foreach(folder ${folders})
+    target_link_libraries(game_modules PUBLIC game_${folder})
+  endforeach()
 endfunction()
 
-# tl_test(NAME DIRS dir... MODULES module...): one GoogleTest binary per folder group.
+# tl_test(NAME DIRS dir... MODULES module... [MAIN file...]): one GoogleTest binary per
+# folder group. MAIN (a main() and any tests beside it) replaces GoogleTest's own main, for
+# binaries that register types first.
 function(tl_test name)
-  cmake_parse_arguments(T "" "" "DIRS;MODULES" ${ARGN})
+  cmake_parse_arguments(T "" "" "DIRS;MODULES;MAIN" ${ARGN})
   set(srcs "")
   foreach(dir ${T_DIRS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -46,10 +121,12 @@ function(tl_test name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${T_MAIN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  tl_link(${name} ${T_MODULES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_MODULES} GTest::gtest GTest::gmock)
+  if(NOT T_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TROOPLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -4,8 +4,10 @@
 // the player's crowd once engaged (SetTarget), and reports and removes itself when its last
 // unit is gone.
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "combat/EngageableTarget.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -15,7 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 
-class EnemySpawner : public tl::Component {
+class EnemySpawner : public tl::Component, public EngageableTarget {
   TL_COMPONENT(EnemySpawner)
  public:
   // Level data.
@@ -36,6 +38,11 @@ class EnemySpawner : public tl::Component {
   // Engages the formation: its units run at `target` from the next step on, and
   // `callback` is called once when the formation has lost all its units.
   void SetTarget(tl::Ref<tl::Transform> target, std::function<void()> callback);
+  // The crowd engages the formation found on its collider's own object: SetTarget.
+  bool engagedThroughChildren() const override { return false; }
+  void Engage(tl::Ref<tl::Transform> attacker, std::function<void()> onDefeated) override {
+    SetTarget(attacker, std::move(onDefeated));
+  }
   // A further spawning routine of `count` units, side by side with any running one.
   void Spawn(int count);
   // One movement pass over the units, as the physics step makes it.

@@ -1,13 +1,28 @@
 // The crowd's engagement of enemy formations and counter towers: detection, the hand-over
 // of the end-of-fight callback, and the run that resumes once the enemy is gone.
-#include "combat/EnemySpawner.h"
+#include "combat/EngageableTarget.h"
 #include "core/GameManager.h"
 #include "core/Log.h"
 #include "crowd/UnitFormation.h"
-#include "gates/CounterTower.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+
+namespace {
+
+// A target that answers for the collider's own object alone (an enemy formation) comes
+// first; otherwise the nearest one on the object or above it that answers for its children
+// (a tower and its parts).
+EngageableTarget* engageableTargetOf(tl::GameObject& hit) {
+  for (EngageableTarget* target : hit.getComponents<EngageableTarget>())
+    if (!target->engagedThroughChildren()) return target;
+  for (const tl::Transform* at = &hit.transform(); at; at = at->parent())
+    for (EngageableTarget* target : at->gameObject().getComponents<EngageableTarget>())
+      if (target->engagedThroughChildren()) return target;
+  return nullptr;
+}
+
+}  // namespace
 
 void UnitFormation::DetectEnemyFormation() {
   GameManager* manager = GameManager::Instance();
@@ -25,12 +40,8 @@ void UnitFormation::DetectEnemyFormation() {
   auto callback = [self] {
     if (UnitFormation* formation = self.get()) formation->OnDestroyEnemyFormationCallback();
   };
-  if (EnemySpawner* spawner = enemy.gameObject().getComponent<EnemySpawner>()) {
-    spawner->SetTarget(tl::Ref<tl::Transform>(&transform()), callback);
-  } else if (CounterTower* tower = enemy.gameObject().getComponentInParent<CounterTower>()) {
-    Log::_("> counterTower.onDestroy.AddListener", "f00");
-    tower->onDestroy.AddListener(callback);
-  }
+  if (EngageableTarget* target = engageableTargetOf(enemy.gameObject()))
+    target->Engage(tl::Ref<tl::Transform>(&transform()), callback);
   currentForwardSpeed = moveForwardSpeedInFight;
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Modules.h"
+#include "platform/data/Module.h"
 #include "platform/data/Runner.h"
 
 namespace {
@@ -54,6 +56,12 @@ bool writeProject(std::string_view bytes) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tl::registerPlatformModules(tl::TypeRegistry::instance());
+  registerGameModules(tl::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const bool withInput = writeProject(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -17,6 +18,11 @@ TL_DESCRIBE(CounterTower) {
   d.field("_destroyPower", &CounterTower::_destroyPower);
   d.field("_destroyRadius", &CounterTower::_destroyRadius);
   d.field("_destroyOffset", &CounterTower::_destroyOffset);
+}
+
+void CounterTower::Engage(tl::Ref<tl::Transform> attacker, std::function<void()> onDefeated) {
+  Log::_("> counterTower.onDestroy.AddListener", "f00");
+  onDestroy.AddListener(std::move(onDefeated));
 }
 
 void CounterTower::FixedUpdate() {

@@ -215,18 +215,33 @@ struct RecordBuilder {
   }
 };
 
+// Adds described types to a registry: components (TL_COMPONENT), records (TL_RECORD) and
+// enumerations (TL_ENUM) alike. Each module lists its own in its registration function:
+//   void registerCombatModule(tl::TypeRegistry& types) {
+//     tl::registerTypes<Boss, Combat, CombatPair, UnitType::Type>(types);
+//   }
+template <class... T>
+void registerTypes(TypeRegistry& types) {
+  (
+      [&] {
+        if constexpr (std::is_enum_v<T>)
+          types.add(enumDesc<T>());
+        else if constexpr (requires { T::staticRecord(); })
+          types.add(T::staticRecord());
+        else
+          types.add(T::staticType());
+      }(),
+      ...);
+}
+
 }  // namespace tl
 
-#define TL_DETAIL_CAT2(a, b) a##b
-#define TL_DETAIL_CAT(a, b) TL_DETAIL_CAT2(a, b)
-
-// Defines Type's description and registers it; follow with the body that fills `d`.
-#define TL_DESCRIBE(Type)                                             \
-  const ::tl::TypeDesc& Type::staticType() {                          \
-    return ::tl::TypeBuilder<Type>::build(#Type);                     \
-  }                                                                   \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =         \
-      (::tl::TypeRegistry::instance().add(Type::staticType()), true); \
+// Defines Type's description; follow with the body that fills `d`. The type is known to
+// the loader once its module's registration function lists it (tl::registerTypes).
+#define TL_DESCRIBE(Type)                         \
+  const ::tl::TypeDesc& Type::staticType() {      \
+    return ::tl::TypeBuilder<Type>::build(#Type); \
+  }                                               \
   void Type::describeType([[maybe_unused]] ::tl::TypeBuilder<Type>& d)
 
 // Inside a plain record struct.
@@ -234,19 +249,17 @@ struct RecordBuilder {
   static const ::tl::RecordDesc& staticRecord(); \
   static void describeRecord(::tl::RecordBuilder<Type>& r);
 
-#define TL_DESCRIBE_RECORD(Type)                                        \
-  const ::tl::RecordDesc& Type::staticRecord() {                        \
-    static const ::tl::RecordDesc desc = [] {                           \
-      ::tl::RecordDesc d;                                               \
-      d.name = #Type;                                                   \
-      ::tl::RecordBuilder<Type> b{d};                                   \
-      Type::describeRecord(b);                                          \
-      return d;                                                         \
-    }();                                                                \
-    return desc;                                                        \
-  }                                                                     \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) =           \
-      (::tl::TypeRegistry::instance().add(Type::staticRecord()), true); \
+#define TL_DESCRIBE_RECORD(Type)                 \
+  const ::tl::RecordDesc& Type::staticRecord() { \
+    static const ::tl::RecordDesc desc = [] {    \
+      ::tl::RecordDesc d;                        \
+      d.name = #Type;                            \
+      ::tl::RecordBuilder<Type> b{d};            \
+      Type::describeRecord(b);                   \
+      return d;                                  \
+    }();                                         \
+    return desc;                                 \
+  }                                              \
   void Type::describeRecord([[maybe_unused]] ::tl::RecordBuilder<Type>& r)
 
 // At global scope in the header that declares the enumeration.
@@ -258,11 +271,9 @@ struct RecordBuilder {
 
 // In a .cpp: TL_DEFINE_ENUM(UnitType::Type, "Type", {{0, "Melee"}, {1, "Range"}});
 // an optional fourth argument lists aliases the loader also accepts.
-#define TL_DEFINE_ENUM(Type, Name, ...)                       \
-  template <>                                                 \
-  const ::tl::EnumDesc& tl::enumDesc<Type>() {                \
-    static const ::tl::EnumDesc desc{Name, __VA_ARGS__};      \
-    return desc;                                              \
-  }                                                           \
-  static const bool TL_DETAIL_CAT(tl_registered_, __LINE__) = \
-      (::tl::TypeRegistry::instance().add(::tl::enumDesc<Type>()), true);
+#define TL_DEFINE_ENUM(Type, Name, ...)                  \
+  template <>                                            \
+  const ::tl::EnumDesc& tl::enumDesc<Type>() {           \
+    static const ::tl::EnumDesc desc{Name, __VA_ARGS__}; \
+    return desc;                                         \
+  }

@@ -16,7 +16,8 @@ struct OffscreenContext::Egl {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
+    // No eglTerminate: it would unload Mesa's driver, whose own bookkeeping then reads as
+    // leaked to the leak checker; the display is the process's one and is reused anyway.
   }
 };
 

@@ -12,9 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/data/Trace.h"
-#include "platform/render/internal/Gl.h"
 #include "platform/render/Png.h"
 #include "platform/render/Presenter.h"
+#include "platform/render/internal/Gl.h"
 #include "platform/window/DevControls.h"
 #include "platform/window/PointerInput.h"
 

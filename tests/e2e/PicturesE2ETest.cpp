@@ -109,10 +109,13 @@ TEST_F(PicturesE2E, PlayNeedsADisplayAndPlaysOnWhateverSdlDriverIsNamed) {
             std::string::npos);
 
   // SDL's offscreen driver, asked for by name, stands in for a window: the game runs its
-  // frames and the window closes after --seconds.
-  const std::string offscreen =
-      "env SDL_VIDEODRIVER=offscreen " + exe + " play --seconds 0.3 --size 64x96 --log plain >" +
-      quoted(scratch / "out.txt") + " 2>" + quoted(scratch / "err.txt") + " </dev/null";
+  // frames and the window closes after --seconds. SDL unloads Mesa's driver when it closes;
+  // what the driver kept for itself then reads as leaked to a sanitizer build's leak
+  // checker, with no frame to name it by, so that check is off for this one command.
+  const std::string offscreen = "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + exe +
+                                " play --seconds 0.3 --size 64x96 --log plain >" +
+                                quoted(scratch / "out.txt") + " 2>" + quoted(scratch / "err.txt") +
+                                " </dev/null";
   const int played = std::system(offscreen.c_str());
   ASSERT_TRUE(WIFEXITED(played) && WEXITSTATUS(played) == 0) << e2e::readFile(scratch / "err.txt");
   const std::string out = e2e::readFile(scratch / "out.txt");

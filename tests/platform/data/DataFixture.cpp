@@ -59,6 +59,13 @@ TL_DESCRIBE(DataGate) {
   d.operation("AddHits", &DataGate::AddHits);
 }
 
+void registerRunnerTestTypes(TypeRegistry& types);
+
+void registerDataTestTypes(TypeRegistry& types) {
+  registerTypes<DataMode, DataPoint, DataUnit, DataBounds, DataGate>(types);
+  registerRunnerTestTypes(types);
+}
+
 ProjectDir::ProjectDir() {
   static std::atomic<int> counter{0};
   root_ = std::filesystem::temp_directory_path() /

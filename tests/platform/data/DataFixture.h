@@ -23,6 +23,9 @@ TL_ENUM(DataMode)
 
 namespace tl::test {
 
+// The test types of DataFixture.cpp and RunnerTest.cpp, for the test main to register.
+void registerDataTestTypes(TypeRegistry& types);
+
 struct DataPoint {
   TL_RECORD(DataPoint)
   Vector3 at{0, 0, 0};

@@ -42,6 +42,10 @@ TL_DESCRIBE(TestOutcomeAnnouncer) {
   d.field("times", &TestOutcomeAnnouncer::times);
 }
 
+void registerRunnerTestTypes(TypeRegistry& types) {
+  registerTypes<TestOutcomeAnnouncer>(types);
+}
+
 namespace {
 
 using ::testing::ElementsAre;
