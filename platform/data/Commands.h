@@ -18,6 +18,7 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
 struct ValidateOptions {
   std::filesystem::path project;
   bool strict = false;  // warnings count as errors (exit 2)
+  bool json = false;    // one JSON document on `out` instead of lines
 };
 // "ok: <n> scenes, <m> templates[, <k> warnings]" with the warnings on `err`
 // (`warning: <file>: <place>: <what>; <what to do>`), or the project's problems.

@@ -13,6 +13,7 @@
 #include "platform/data/Project.h"
 #include "platform/data/internal/Builder.h"
 #include "platform/data/internal/KindText.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/data/internal/ProjectData.h"
 
 namespace tl {
@@ -90,8 +91,12 @@ class Scope final : public LintScope {
   }
 
   void warn(const Component& c, std::string what, std::string hint) override {
+    warn(c, std::move(what), std::move(hint), "lint");
+  }
+  void warn(const Component& c, std::string what, std::string hint, const char* code) {
     auto it = origin_.find(&c);
     Diagnostic d;
+    d.code = code;
     d.severity = Diagnostic::Severity::Warning;
     if (it != origin_.end()) d.file = it->second->file, d.place = it->second->place;
     d.message = std::move(what);
@@ -118,10 +123,10 @@ void checkFields(const Component& c, Scope& scope) {
     const Value v = f.get(&c);
     if (f.expects.nonEmpty && isEmpty(v))
       scope.warn(c, quote(f.name) + " is empty: " + f.expects.why,
-                 "give " + quote(f.name) + " a value");
+                 "give " + quote(f.name) + " a value", "empty-field");
     else if (f.expects.positive && !isPositive(v))
       scope.warn(c, quote(f.name) + " is not positive: " + f.expects.why,
-                 "make " + quote(f.name) + " greater than 0");
+                 "make " + quote(f.name) + " greater than 0", "not-positive");
   }
 }
 
@@ -172,11 +177,12 @@ std::vector<Diagnostic> Project::lint() const {
         const std::string when =
             need.whenField.empty() ? std::string() : "with " + quote(need.whenField) + " set, ";
         scope.warn(c, when + "needs a " + need.type + " and no scene has one: " + need.why,
-                   "add an object with a " + need.type + " to the scene");
+                   "add an object with a " + need.type + " to the scene", "missing-component");
       }
       for (const LintCheck& check : type.lints) check(c, scope);
     }
   }
+  data::locate(warnings, data_->folder);
   return warnings;
 }
 

@@ -36,9 +36,18 @@ struct Diagnostic {
   // What to do about it; warnings always say, errors may.
   std::string hint;
   enum class Severity { Error, Warning } severity = Severity::Error;
-  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout"`,
-  // `warning: <file>: <place>: <what>; <what to do>`
+  // The place as a JSON Pointer (`/objects/2/components/1`) and where that value starts in
+  // the file (0 when not known).
+  std::string pointer;
+  int line = 0, column = 0;
+  // A short name of the kind of problem, for tools: "unknown-field", "empty-mask", ...
+  std::string code;
+  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout";
+  // did you mean "_count"? (at /objects/2/components/1/_cout, line 12, column 20)`,
+  // `warning: <file>: <place>: <what>; <what to do> (at ...)`
   std::string text() const;
+  // The same as one JSON object: severity, code, file, pointer, line, column, message, hint.
+  nlohmann::json json() const;
 };
 
 struct ProjectSettings {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/e2e/E2E.h"
 
 namespace {
@@ -120,6 +122,51 @@ TEST_F(ValidateLintTest, RunPrintsTheWarningsOnceBeforeItsLog) {
   ASSERT_THAT(r.err, HasSubstr(warning));
   EXPECT_EQ(r.err.find(warning), r.err.rfind(warning));
   EXPECT_THAT(r.out, Not(HasSubstr(warning)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValidateLintTest, DiagnosticsAsJsonPointAtTheirPlaceAndSuggestTheKnownName) {
+  const fs::path p = dir / "typo";
+  fs::create_directories(p / "scenes");
+  std::ofstream(p / "project.json") << R"({"scenes": ["scenes/main.json"]})";
+  std::ofstream(p / "scenes/main.json") << "{\"name\": \"Main\", \"objects\": [\n"
+                                           "  {\"id\": \"a\"},\n"
+                                           "  {\"id\": \"gate\", \"components\": [\n"
+                                           "    {\"component\": \"GatePart\", \"_cout\": 3}]}]}\n";
+  const Result text = troopline("validate " + quoted(p));
+  EXPECT_EQ(text.status, 2);
+  EXPECT_THAT(text.err, HasSubstr("error: scenes/main.json: objects[1] \"gate\" components[0] "
+                                  "GatePart: unknown field \"_cout\"; did you mean \"_count\"? (at "
+                                  "/objects/1/components/0/_cout, line 4, column 40)"));
+
+  const Result asJson = troopline("validate --format json " + quoted(p));
+  EXPECT_EQ(asJson.status, 2);
+  const nlohmann::json doc = nlohmann::json::parse(asJson.out);
+  EXPECT_EQ(doc["ok"], false);
+  ASSERT_EQ(doc["diagnostics"].size(), 1u) << asJson.out;
+  const nlohmann::json& d = doc["diagnostics"][0];
+  EXPECT_EQ(d["severity"], "error");
+  EXPECT_EQ(d["code"], "unknown-field");
+  EXPECT_EQ(d["file"], "scenes/main.json");
+  EXPECT_EQ(d["pointer"], "/objects/1/components/0/_cout");
+  EXPECT_EQ(d["line"], 4);
+  EXPECT_EQ(d["column"], 40);
+  EXPECT_EQ(d["message"], "unknown field \"_cout\"");
+  EXPECT_EQ(d["hint"], "did you mean \"_count\"?");
+
+  // Warnings come in the same document; the project is still fine.
+  const fs::path warned =
+      project("warned", R"({"id": "g", "components": [{"component": "GatePart"}]})");
+  const nlohmann::json w =
+      nlohmann::json::parse(troopline("validate --format json " + quoted(warned)).out);
+  EXPECT_EQ(w["ok"], true);
+  ASSERT_EQ(w["diagnostics"].size(), 1u);
+  EXPECT_EQ(w["diagnostics"][0]["severity"], "warning");
+  EXPECT_EQ(w["diagnostics"][0]["code"], "empty-field");
+  EXPECT_EQ(w["diagnostics"][0]["pointer"], "/objects/1/components/0");
 }
 
 }  // namespace
