@@ -195,6 +195,11 @@ int runMain(int argc, char** argv) {
   validateCmd->add_flag("--strict", validate.strict,
                         "Count warnings as errors: print them as errors and exit 2");
   validateCmd
+      ->add_option("--input", validate.input,
+                   "Also check an input script against the project: ids some scene holds, the "
+                   "component each action needs, drags inside the slider's range, unknown keys")
+      ->type_name("FILE");
+  validateCmd
       ->add_option("--format", validateFormat,
                    "text: one line a problem on standard error; json: one JSON document on "
                    "standard output (ok, diagnostics with severity, code, file, place, pointer, "

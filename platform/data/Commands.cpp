@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/InputScript.h"
 #include "platform/data/Project.h"
 
 namespace tl {
@@ -68,7 +69,16 @@ int validateCommand(const ValidateOptions& options, std::FILE* out, std::FILE* e
     if (options.strict) w.severity = Diagnostic::Severity::Error;
     problems.push_back(std::move(w));
   }
-  const bool failed = !project || (options.strict && !warnings.empty());
+  bool scriptFailed = false;
+  if (project && !options.input.empty()) {
+    const std::string name = options.input.generic_string();
+    const std::size_t before = problems.size();
+    if (auto script = InputScript::load(options.input, name, problems, project.get()))
+      for (Diagnostic& d : project->checkInput(*script, name, options.input))
+        problems.push_back(std::move(d));
+    scriptFailed = problems.size() != before;
+  }
+  const bool failed = !project || scriptFailed || (options.strict && !warnings.empty());
   int templates = 0;
   if (project) {
     // Installing into a scratch world counts the templates as the game will see them.

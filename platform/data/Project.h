@@ -26,6 +26,7 @@ namespace tl {
 
 class World;
 class GameObject;
+struct InputScript;
 
 // One problem of a project or an input file: the file (relative to the project folder),
 // the place in it (`objects[2] "Gate" components[1] GatePart`) and what is wrong.
@@ -96,6 +97,11 @@ class Project {
   // component needs, components it looks up that no scene has, and the cross-object checks
   // the component types describe. Warnings, in the order the files are written.
   std::vector<Diagnostic> lint() const;
+  // An input script (read from `path`, named `file` in messages) against the project: ids
+  // that some scene holds, objects with the component an action needs, drags inside the
+  // slider's range.
+  std::vector<Diagnostic> checkInput(const InputScript& script, const std::string& file,
+                                     const std::filesystem::path& path) const;
 
   struct Data;  // the checked content; defined in ProjectData.h
   const Data& data() const { return *data_; }

@@ -170,3 +170,33 @@ TEST_F(ValidateLintTest, DiagnosticsAsJsonPointAtTheirPlaceAndSuggestTheKnownNam
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValidateLintTest, InputScriptIsCheckedAgainstTheProject) {
+  const fs::path p = project("p", R"(
+    {"id": "slider", "components": [{"component": "Slider", "minValue": 0, "maxValue": 1}]},
+    {"id": "label", "components": [{"component": "Text"}]})");
+  auto check = [&](const std::string& actions) {
+    std::ofstream(dir / "input.json") << R"({"actions": [)" << actions << "]}";
+    return troopline("validate " + quoted(p) + " --input " + quoted(dir / "input.json"));
+  };
+  const Result good =
+      check(R"({"at": 0, "slider": "slider", "to": 1}, {"at": 1, "release": "slider"})");
+  EXPECT_EQ(good.status, 0) << good.err;
+  const Result bad = check(R"({"at": 0, "slider": "slidr", "to": 0.5},
+                              {"at": 1, "click": "label"},
+                              {"at": 2, "slider": "slider", "to": 1.5})");
+  EXPECT_EQ(bad.status, 2);
+  for (const char* expected :
+       {"actions[0]: no object with id \"slidr\" in any scene; did you mean \"slider\"? (at "
+        "/actions/0/slider",
+        "actions[1]: object \"label\" has no Button (at /actions/1/click",
+        "actions[2]: \"to\" 1.5 is outside the slider's range 0 to 1 (at /actions/2/to"})
+    EXPECT_THAT(bad.err, HasSubstr(expected));
+  const Result unknownKey = check(R"({"at": 0, "click": "label", "hold": 1})");
+  EXPECT_EQ(unknownKey.status, 2);
+  EXPECT_THAT(unknownKey.err, HasSubstr("unknown key \"hold\" in a \"click\" action"));
+}
+
+}  // namespace
