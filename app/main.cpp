@@ -213,8 +213,10 @@ int runMain(int argc, char** argv) {
       app.add_subcommand("components", "List the component types, their fields and operations");
   componentsCmd->add_flag("--json", componentsAsJson, "As JSON");
 
+  bool schemaOfInput = false;
   CLI::App* schemaCmd =
       app.add_subcommand("schema", "Print the JSON Schema (draft 2020-12) of project files");
+  schemaCmd->add_flag("--input", schemaOfInput, "The schema of input scripts instead");
 
   try {
     app.parse(argc, argv);
@@ -237,7 +239,7 @@ int runMain(int argc, char** argv) {
     return tl::validateCommand(validate, stdout, stderr);
   }
   if (*componentsCmd) return tl::componentsCommand(componentsAsJson, stdout);
-  if (*schemaCmd) return tl::schemaCommand(stdout);
+  if (*schemaCmd) return tl::schemaCommand(schemaOfInput, stdout);
   if (*playCmd) {
     play.run.project = playProjectArg.empty() ? demoFolder() : fs::path(playProjectArg);
     play.run.input = playInputArg;

@@ -110,8 +110,8 @@ int componentsCommand(bool json, std::FILE* out) {
   return 0;
 }
 
-int schemaCommand(std::FILE* out) {
-  print(out, projectSchema().dump(2) + "\n");
+int schemaCommand(bool input, std::FILE* out) {
+  print(out, (input ? inputScriptSchema() : projectSchema()).dump(2) + "\n");
   return 0;
 }
 

@@ -26,7 +26,7 @@ struct ValidateOptions {
 int validateCommand(const ValidateOptions& options, std::FILE* out, std::FILE* err);
 // The registered component types, as a listing or as JSON.
 int componentsCommand(bool json, std::FILE* out);
-// The JSON Schema of project files.
-int schemaCommand(std::FILE* out);
+// The JSON Schema of project files, or with `input` of input scripts.
+int schemaCommand(bool input, std::FILE* out);
 
 }  // namespace tl

@@ -254,7 +254,8 @@ std::optional<InputScript> InputScript::parse(const json& document, const std::s
     check.error("", "an input script is an object with \"actions\"");
     return std::nullopt;
   }
-  check.onlyKeys(document, {"actions"}, "", "");
+  // "$schema" lets an editor find the schema of the file, as in level files.
+  check.onlyKeys(document, {"actions", "$schema"}, "", "");
   auto actions = document.find("actions");
   if (actions == document.end() || !actions->is_array()) {
     check.error("", "\"actions\" must be a list of actions");

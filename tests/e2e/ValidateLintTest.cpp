@@ -200,3 +200,37 @@ TEST_F(ValidateLintTest, InputScriptIsCheckedAgainstTheProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each action of the bundled script fits exactly one kind of the schema, and a "$schema"
+// key naming it is accepted by the loader.
+TEST_F(ValidateLintTest, InputSchemaDescribesTheBundledScript) {
+  const Result r = troopline("schema --input");
+  ASSERT_EQ(r.status, 0);
+  const nlohmann::json schema = nlohmann::json::parse(r.out);
+  EXPECT_EQ(schema["$schema"], "https://json-schema.org/draft/2020-12/schema");
+  const nlohmann::json& kinds = schema["properties"]["actions"]["items"]["oneOf"];
+  ASSERT_EQ(kinds.size(), 5u);
+  nlohmann::json script =
+      nlohmann::json::parse(e2e::readFile(e2e::sourceDir() / "levels/demo/input.json"));
+  ASSERT_FALSE(script["actions"].empty());
+  for (const nlohmann::json& action : script["actions"]) {
+    int fits = 0;
+    for (const nlohmann::json& kind : kinds) {
+      bool ok = true;
+      for (const auto& key : kind["required"]) ok = ok && action.contains(key.get<std::string>());
+      for (const auto& [key, v] : action.items()) ok = ok && kind["properties"].contains(key);
+      fits += ok;
+    }
+    EXPECT_EQ(fits, 1) << action.dump();
+  }
+  script["$schema"] = "input-script.schema.json";
+  std::ofstream(dir / "input.json") << script.dump();
+  EXPECT_EQ(troopline("validate " + quoted(e2e::sourceDir() / "levels/demo") + " --input " +
+                      quoted(dir / "input.json"))
+                .status,
+            0);
+}
+
+}  // namespace
