@@ -79,15 +79,16 @@ constexpr std::uint32_t hookMask() {
   TL_HOOK(OnDestroy)
   TL_HOOK(OnApplicationQuit)
 #undef TL_HOOK
-  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
-                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionEnter),
-                                void (Component::*)(const Collision&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionStay),
-                                void (Component::*)(const Collision&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionExit),
-                                void (Component::*)(const Collision&)>)
-    m |= hook::Contacts;
+  using TriggerHook = void (Component::*)(Collider&);
+  using CollisionHook = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) m |= hook::TriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= hook::TriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>)
+    m |= hook::CollisionEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>)
+    m |= hook::CollisionStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+    m |= hook::CollisionExit;
   return m;
 }
 }  // namespace detail

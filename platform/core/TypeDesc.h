@@ -87,7 +87,13 @@ enum : std::uint32_t {
   OnDisable = 1u << 6,
   OnDestroy = 1u << 7,
   OnApplicationQuit = 1u << 8,
-  Contacts = 1u << 9,
+  // One bit per contact callback, so that contact delivery asks only those that listen.
+  TriggerEnter = 1u << 9,
+  TriggerExit = 1u << 10,
+  CollisionEnter = 1u << 11,
+  CollisionStay = 1u << 12,
+  CollisionExit = 1u << 13,
+  Contacts = TriggerEnter | TriggerExit | CollisionEnter | CollisionStay | CollisionExit,
 };
 }
 
