@@ -183,12 +183,17 @@ int runMain(int argc, char** argv) {
       ->type_name("STYLE")
       ->default_str("color on a terminal, else plain");
 
+  tl::ValidateOptions validate;
   std::string validateArg;
-  CLI::App* validateCmd =
-      app.add_subcommand("validate", "Load a project and report every problem in its files");
+  CLI::App* validateCmd = app.add_subcommand(
+      "validate",
+      "Load a project and report every problem in its files (errors, exit 2), and warn of "
+      "what loads but will make a level do nothing (warnings, exit 0)");
   validateCmd->add_option("PROJECT", validateArg, "Project folder (holding project.json)")
       ->type_name("FOLDER")
       ->required();
+  validateCmd->add_flag("--strict", validate.strict,
+                        "Count warnings as errors: print them as errors and exit 2");
 
   bool componentsAsJson = false;
   CLI::App* componentsCmd =
@@ -213,7 +218,10 @@ int runMain(int argc, char** argv) {
     return 2;
   }
 
-  if (*validateCmd) return tl::validateCommand(validateArg, stdout, stderr);
+  if (*validateCmd) {
+    validate.project = validateArg;
+    return tl::validateCommand(validate, stdout, stderr);
+  }
   if (*componentsCmd) return tl::componentsCommand(componentsAsJson, stdout);
   if (*schemaCmd) return tl::schemaCommand(stdout);
   if (*playCmd) {

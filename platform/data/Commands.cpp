@@ -43,6 +43,9 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
     return 2;
   }
   if (setUp) setUp(runner);
+  // Warnings go before the log, once, so that a level that does nothing says why up front.
+  for (const Diagnostic& w : runner.project().lint()) print(err, w.text() + "\n");
+  std::fflush(err);
   {
     SinkGuard printer(std::make_shared<LogPrinter>(out, style));
     runner.run();
@@ -53,7 +56,8 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
   return 0;
 }
 
-int validateCommand(const std::filesystem::path& folder, std::FILE* out, std::FILE* err) {
+int validateCommand(const ValidateOptions& options, std::FILE* out, std::FILE* err) {
+  const std::filesystem::path& folder = options.project;
   std::vector<Diagnostic> problems;
   auto project = Project::load(folder, problems);
   if (!project) {
@@ -63,13 +67,22 @@ int validateCommand(const std::filesystem::path& folder, std::FILE* out, std::FI
     printErrors(err, lines);
     return 2;
   }
+  std::vector<Diagnostic> warnings = project->lint();
+  for (Diagnostic& w : warnings) {
+    if (options.strict) w.severity = Diagnostic::Severity::Error;
+    print(err, w.text() + "\n");
+  }
+  if (options.strict && !warnings.empty()) return 2;
   // Installing into a scratch world counts the templates as the game will see them.
   World world;
   project->install(world);
   int templates = 0;
   for (GameObject* t : world.templates())
     if (!t->transform().parent()) ++templates;
-  print(out, fmt::format("ok: {} scenes, {} templates\n", project->sceneCount(), templates));
+  print(out, fmt::format("ok: {} scenes, {} templates{}\n", project->sceneCount(), templates,
+                         warnings.empty() ? std::string()
+                                          : fmt::format(", {} warning{}", warnings.size(),
+                                                        warnings.size() == 1 ? "" : "s")));
   return 0;
 }
 

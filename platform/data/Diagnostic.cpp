@@ -25,10 +25,11 @@ void appendEscaped(std::string& out, const std::string& text) {
 }  // namespace
 
 std::string Diagnostic::text() const {
-  std::string s = "error: ";
+  std::string s = severity == Severity::Warning ? "warning: " : "error: ";
   if (!file.empty()) appendEscaped(s, file), s += ": ";
   if (!place.empty()) appendEscaped(s, place), s += ": ";
   appendEscaped(s, message);
+  if (!hint.empty()) s += "; ", appendEscaped(s, hint);
   return s;
 }
 

@@ -33,7 +33,11 @@ struct Diagnostic {
   std::string file;
   std::string place;
   std::string message;
-  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout"`
+  // What to do about it; warnings always say, errors may.
+  std::string hint;
+  enum class Severity { Error, Warning } severity = Severity::Error;
+  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout"`,
+  // `warning: <file>: <place>: <what>; <what to do>`
   std::string text() const;
 };
 
@@ -78,6 +82,11 @@ class Project {
   // The live object with that level-data id (`gate1/left`), kept objects included; when
   // a kept object and one of the loaded scene share an id, the most recently created.
   GameObject* findById(World& world, const std::string& id) const;
+
+  // What will make the project do nothing although it loads: fields left empty that a
+  // component needs, components it looks up that no scene has, and the cross-object checks
+  // the component types describe. Warnings, in the order the files are written.
+  std::vector<Diagnostic> lint() const;
 
   struct Data;  // the checked content; defined in ProjectData.h
   const Data& data() const { return *data_; }
