@@ -184,7 +184,7 @@ int runMain(int argc, char** argv) {
       ->default_str("color on a terminal, else plain");
 
   tl::ValidateOptions validate;
-  std::string validateArg;
+  std::string validateArg, validateFormat;
   CLI::App* validateCmd = app.add_subcommand(
       "validate",
       "Load a project and report every problem in its files (errors, exit 2), and warn of "
@@ -194,6 +194,19 @@ int runMain(int argc, char** argv) {
       ->required();
   validateCmd->add_flag("--strict", validate.strict,
                         "Count warnings as errors: print them as errors and exit 2");
+  validateCmd
+      ->add_option("--input", validate.input,
+                   "Also check an input script against the project: ids some scene holds, the "
+                   "component each action needs, drags inside the slider's range, unknown keys")
+      ->type_name("FILE");
+  validateCmd
+      ->add_option("--format", validateFormat,
+                   "text: one line a problem on standard error; json: one JSON document on "
+                   "standard output (ok, diagnostics with severity, code, file, place, pointer, "
+                   "line, column, message, hint)")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->type_name("FORMAT")
+      ->default_str("text");
 
   bool componentsAsJson = false;
   CLI::App* componentsCmd =
@@ -220,6 +233,7 @@ int runMain(int argc, char** argv) {
 
   if (*validateCmd) {
     validate.project = validateArg;
+    validate.json = validateFormat == "json";
     return tl::validateCommand(validate, stdout, stderr);
   }
   if (*componentsCmd) return tl::componentsCommand(componentsAsJson, stdout);

@@ -17,7 +17,9 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
                const std::function<void(Runner&)>& setUp = {});
 struct ValidateOptions {
   std::filesystem::path project;
-  bool strict = false;  // warnings count as errors (exit 2)
+  bool strict = false;          // warnings count as errors (exit 2)
+  bool json = false;            // one JSON document on `out` instead of lines
+  std::filesystem::path input;  // an input script to check against the project
 };
 // "ok: <n> scenes, <m> templates[, <k> warnings]" with the warnings on `err`
 // (`warning: <file>: <place>: <what>; <what to do>`), or the project's problems.

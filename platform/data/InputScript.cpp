@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/data/internal/KindText.h"
 #include "platform/data/internal/LevelReader.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -288,9 +289,11 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& path,
   }
   std::stringstream text;
   text << in.rdbuf();
+  const std::size_t before = errors.size();
   auto document = data::parseJson(text.str(), file, errors);
-  if (!document) return std::nullopt;
-  return parse(*document, file, errors, project);
+  auto script = document ? parse(*document, file, errors, project) : std::nullopt;
+  for (std::size_t i = before; i < errors.size(); ++i) data::locateIn(errors[i], text.str());
+  return script;
 }
 
 // ---- playing ------------------------------------------------------------------------------

@@ -3,17 +3,26 @@
 // wakes up), next to the project's templates, and every component is checked against what
 // its type description expects.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/data/InputScript.h"
 #include "platform/data/Project.h"
 #include "platform/data/internal/Builder.h"
 #include "platform/data/internal/KindText.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/data/internal/ProjectData.h"
+#include "platform/ui/Slider.h"
 
 namespace tl {
 
@@ -90,8 +99,12 @@ class Scope final : public LintScope {
   }
 
   void warn(const Component& c, std::string what, std::string hint) override {
+    warn(c, std::move(what), std::move(hint), "lint");
+  }
+  void warn(const Component& c, std::string what, std::string hint, const char* code) {
     auto it = origin_.find(&c);
     Diagnostic d;
+    d.code = code;
     d.severity = Diagnostic::Severity::Warning;
     if (it != origin_.end()) d.file = it->second->file, d.place = it->second->place;
     d.message = std::move(what);
@@ -118,10 +131,10 @@ void checkFields(const Component& c, Scope& scope) {
     const Value v = f.get(&c);
     if (f.expects.nonEmpty && isEmpty(v))
       scope.warn(c, quote(f.name) + " is empty: " + f.expects.why,
-                 "give " + quote(f.name) + " a value");
+                 "give " + quote(f.name) + " a value", "empty-field");
     else if (f.expects.positive && !isPositive(v))
       scope.warn(c, quote(f.name) + " is not positive: " + f.expects.why,
-                 "make " + quote(f.name) + " greater than 0");
+                 "make " + quote(f.name) + " greater than 0", "not-positive");
   }
 }
 
@@ -172,12 +185,97 @@ std::vector<Diagnostic> Project::lint() const {
         const std::string when =
             need.whenField.empty() ? std::string() : "with " + quote(need.whenField) + " set, ";
         scope.warn(c, when + "needs a " + need.type + " and no scene has one: " + need.why,
-                   "add an object with a " + need.type + " to the scene");
+                   "add an object with a " + need.type + " to the scene", "missing-component");
       }
       for (const LintCheck& check : type.lints) check(c, scope);
     }
   }
+  data::locate(warnings, data_->folder);
   return warnings;
+}
+
+}  // namespace tl
+
+namespace tl {
+
+std::vector<Diagnostic> Project::checkInput(const InputScript& script, const std::string& file,
+                                            const std::filesystem::path& path) const {
+  // Every scene's objects by id: an action may run while any of them is loaded.
+  std::vector<std::unique_ptr<World>> worlds;
+  std::multimap<std::string, GameObject*> byId;
+  for (const data::LevelScene& s : data_->scenes) {
+    auto& world = worlds.emplace_back(std::make_unique<World>());
+    data::Assets assets;
+    std::vector<Diagnostic> ignored;
+    data::installAssets(*world, *data_, assets, &ignored);
+    const std::size_t before = world->templates().size();
+    data::Builder builder(*world, *data_, assets, true, &ignored);
+    builder.buildScene(s);
+    builder.finish();
+    const auto all = world->templates();
+    for (std::size_t i = before; i < all.size(); ++i)
+      if (!all[i]->dataId().empty()) byId.emplace(all[i]->dataId(), all[i]);
+  }
+  std::vector<std::string> ids;
+  for (auto& [id, o] : byId)
+    if (ids.empty() || ids.back() != id) ids.push_back(id);
+
+  std::vector<Diagnostic> problems;
+  auto problem = [&](const InputAction& a, const char* key, std::string message,
+                     std::string hint = {}) {
+    Diagnostic d{file, "actions[" + std::to_string(a.index) + "]", std::move(message)};
+    d.hint = std::move(hint);
+    d.pointer = "/actions/" + std::to_string(a.index) + "/" + key;
+    problems.push_back(std::move(d));
+  };
+  auto withComponent = [&](const InputAction& a, const char* key, const std::string& id,
+                           const char* type) -> const Component* {
+    auto [from, to] = byId.equal_range(id);
+    if (from == to) {
+      problem(a, key, "no object with id " + data::quote(id) + " in any scene",
+              data::didYouMean(id, ids));
+      return nullptr;
+    }
+    for (auto it = from; it != to; ++it)
+      for (auto& c : it->second->components())
+        if (c->type().name == type) return c.get();
+    problem(a, key, "object " + data::quote(id) + " has no " + type);
+    return nullptr;
+  };
+  for (const InputAction& a : script.actions) {
+    switch (a.kind) {
+      case InputAction::Kind::Slider:
+        if (auto* c = withComponent(a, "slider", a.target, "Slider")) {
+          const auto& s = static_cast<const Slider&>(*c);
+          if (a.to < s.minValue() || a.to > s.maxValue())
+            problem(a, "to",
+                    fmt::format("\"to\" {} is outside the slider's range {} to {}", a.to,
+                                s.minValue(), s.maxValue()));
+        }
+        break;
+      case InputAction::Kind::Release:
+        withComponent(a, "release", a.target, "Slider");
+        break;
+      case InputAction::Kind::Click:
+        withComponent(a, "click", a.target, "Button");
+        break;
+      case InputAction::Kind::Call:
+        if (a.call) {
+          const nlohmann::json& target = a.call->at("target");
+          const std::string type = target.value("component", std::string());
+          if (type.empty()) break;
+          withComponent(a, "call", target.value("ref", std::string()), type.c_str());
+        }
+        break;
+      case InputAction::Kind::Key:
+        break;
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (Diagnostic& d : problems) data::locateIn(d, text.str());
+  return problems;
 }
 
 }  // namespace tl

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/e2e/E2E.h"
 
 namespace {
@@ -120,6 +122,81 @@ TEST_F(ValidateLintTest, RunPrintsTheWarningsOnceBeforeItsLog) {
   ASSERT_THAT(r.err, HasSubstr(warning));
   EXPECT_EQ(r.err.find(warning), r.err.rfind(warning));
   EXPECT_THAT(r.out, Not(HasSubstr(warning)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValidateLintTest, DiagnosticsAsJsonPointAtTheirPlaceAndSuggestTheKnownName) {
+  const fs::path p = dir / "typo";
+  fs::create_directories(p / "scenes");
+  std::ofstream(p / "project.json") << R"({"scenes": ["scenes/main.json"]})";
+  std::ofstream(p / "scenes/main.json") << "{\"name\": \"Main\", \"objects\": [\n"
+                                           "  {\"id\": \"a\"},\n"
+                                           "  {\"id\": \"gate\", \"components\": [\n"
+                                           "    {\"component\": \"GatePart\", \"_cout\": 3}]}]}\n";
+  const Result text = troopline("validate " + quoted(p));
+  EXPECT_EQ(text.status, 2);
+  EXPECT_THAT(text.err, HasSubstr("error: scenes/main.json: objects[1] \"gate\" components[0] "
+                                  "GatePart: unknown field \"_cout\"; did you mean \"_count\"? (at "
+                                  "/objects/1/components/0/_cout, line 4, column 40)"));
+
+  const Result asJson = troopline("validate --format json " + quoted(p));
+  EXPECT_EQ(asJson.status, 2);
+  const nlohmann::json doc = nlohmann::json::parse(asJson.out);
+  EXPECT_EQ(doc["ok"], false);
+  ASSERT_EQ(doc["diagnostics"].size(), 1u) << asJson.out;
+  const nlohmann::json& d = doc["diagnostics"][0];
+  EXPECT_EQ(d["severity"], "error");
+  EXPECT_EQ(d["code"], "unknown-field");
+  EXPECT_EQ(d["file"], "scenes/main.json");
+  EXPECT_EQ(d["pointer"], "/objects/1/components/0/_cout");
+  EXPECT_EQ(d["line"], 4);
+  EXPECT_EQ(d["column"], 40);
+  EXPECT_EQ(d["message"], "unknown field \"_cout\"");
+  EXPECT_EQ(d["hint"], "did you mean \"_count\"?");
+
+  // Warnings come in the same document; the project is still fine.
+  const fs::path warned =
+      project("warned", R"({"id": "g", "components": [{"component": "GatePart"}]})");
+  const nlohmann::json w =
+      nlohmann::json::parse(troopline("validate --format json " + quoted(warned)).out);
+  EXPECT_EQ(w["ok"], true);
+  ASSERT_EQ(w["diagnostics"].size(), 1u);
+  EXPECT_EQ(w["diagnostics"][0]["severity"], "warning");
+  EXPECT_EQ(w["diagnostics"][0]["code"], "empty-field");
+  EXPECT_EQ(w["diagnostics"][0]["pointer"], "/objects/1/components/0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValidateLintTest, InputScriptIsCheckedAgainstTheProject) {
+  const fs::path p = project("p", R"(
+    {"id": "slider", "components": [{"component": "Slider", "minValue": 0, "maxValue": 1}]},
+    {"id": "label", "components": [{"component": "Text"}]})");
+  auto check = [&](const std::string& actions) {
+    std::ofstream(dir / "input.json") << R"({"actions": [)" << actions << "]}";
+    return troopline("validate " + quoted(p) + " --input " + quoted(dir / "input.json"));
+  };
+  const Result good =
+      check(R"({"at": 0, "slider": "slider", "to": 1}, {"at": 1, "release": "slider"})");
+  EXPECT_EQ(good.status, 0) << good.err;
+  const Result bad = check(R"({"at": 0, "slider": "slidr", "to": 0.5},
+                              {"at": 1, "click": "label"},
+                              {"at": 2, "slider": "slider", "to": 1.5})");
+  EXPECT_EQ(bad.status, 2);
+  for (const char* expected :
+       {"actions[0]: no object with id \"slidr\" in any scene; did you mean \"slider\"? (at "
+        "/actions/0/slider",
+        "actions[1]: object \"label\" has no Button (at /actions/1/click",
+        "actions[2]: \"to\" 1.5 is outside the slider's range 0 to 1 (at /actions/2/to"})
+    EXPECT_THAT(bad.err, HasSubstr(expected));
+  const Result unknownKey = check(R"({"at": 0, "click": "label", "hold": 1})");
+  EXPECT_EQ(unknownKey.status, 2);
+  EXPECT_THAT(unknownKey.err, HasSubstr("unknown key \"hold\" in a \"click\" action"));
 }
 
 }  // namespace
