@@ -183,20 +183,40 @@ int runMain(int argc, char** argv) {
       ->type_name("STYLE")
       ->default_str("color on a terminal, else plain");
 
-  std::string validateArg;
-  CLI::App* validateCmd =
-      app.add_subcommand("validate", "Load a project and report every problem in its files");
+  tl::ValidateOptions validate;
+  std::string validateArg, validateFormat;
+  CLI::App* validateCmd = app.add_subcommand(
+      "validate",
+      "Load a project and report every problem in its files (errors, exit 2), and warn of "
+      "what loads but will make a level do nothing (warnings, exit 0)");
   validateCmd->add_option("PROJECT", validateArg, "Project folder (holding project.json)")
       ->type_name("FOLDER")
       ->required();
+  validateCmd->add_flag("--strict", validate.strict,
+                        "Count warnings as errors: print them as errors and exit 2");
+  validateCmd
+      ->add_option("--input", validate.input,
+                   "Also check an input script against the project: ids some scene holds, the "
+                   "component each action needs, drags inside the slider's range, unknown keys")
+      ->type_name("FILE");
+  validateCmd
+      ->add_option("--format", validateFormat,
+                   "text: one line a problem on standard error; json: one JSON document on "
+                   "standard output (ok, diagnostics with severity, code, file, place, pointer, "
+                   "line, column, message, hint)")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->type_name("FORMAT")
+      ->default_str("text");
 
   bool componentsAsJson = false;
   CLI::App* componentsCmd =
       app.add_subcommand("components", "List the component types, their fields and operations");
   componentsCmd->add_flag("--json", componentsAsJson, "As JSON");
 
+  bool schemaOfInput = false;
   CLI::App* schemaCmd =
       app.add_subcommand("schema", "Print the JSON Schema (draft 2020-12) of project files");
+  schemaCmd->add_flag("--input", schemaOfInput, "The schema of input scripts instead");
 
   try {
     app.parse(argc, argv);
@@ -213,9 +233,13 @@ int runMain(int argc, char** argv) {
     return 2;
   }
 
-  if (*validateCmd) return tl::validateCommand(validateArg, stdout, stderr);
+  if (*validateCmd) {
+    validate.project = validateArg;
+    validate.json = validateFormat == "json";
+    return tl::validateCommand(validate, stdout, stderr);
+  }
   if (*componentsCmd) return tl::componentsCommand(componentsAsJson, stdout);
-  if (*schemaCmd) return tl::schemaCommand(stdout);
+  if (*schemaCmd) return tl::schemaCommand(schemaOfInput, stdout);
   if (*playCmd) {
     play.run.project = playProjectArg.empty() ? demoFolder() : fs::path(playProjectArg);
     play.run.input = playInputArg;

@@ -1,6 +1,6 @@
 // The player's crowd on the run: what one physics step costs with all of the crowd's passes
 // (labels, rotation, pull, forward, sideways, detection) and the physics step of its bodies,
-// against the physics step of the same bodies alone.
+// against the physics step of the same unit objects left unpulled.
 //
 // BM_CrowdStep reports, besides the time per step: passes_ms, the crowd's own physics-step
 // work (UnitFormation's FixedUpdate, timed around the call); physics_ms, the physics step
@@ -104,9 +104,11 @@ void BM_CrowdStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The same bodies on the same grid, moving as a block at the crowd's speed, with nothing
-// but the physics step to run.
-void BM_BarePhysicsStep(benchmark::State& state) {
+// The same unit objects on the same grid, each given the crowd's forward speed once and then
+// left alone: the engine's physics step (components and Bullet) of a crowd that is not
+// pulled together, so it never packs. Neither bare Bullet (bench_physics has that) nor the
+// crowd's motion: a floor for what the packing costs, not a like-for-like comparison.
+void BM_UnpulledUnitsPhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Scene scene;
   tl::World& world = scene.world;
@@ -128,7 +130,11 @@ void BM_BarePhysicsStep(benchmark::State& state) {
                                  static_cast<double>(state.iterations());
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_BarePhysicsStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_UnpulledUnitsPhysicsStep)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

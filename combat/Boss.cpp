@@ -12,6 +12,7 @@
 
 TL_DESCRIBE(Boss) {
   d.summary("the boss: swings at units in reach after the first contact; wins when destroyed");
+  d.needs("GameManager", "it reads or raises the game state through it");
   d.field("_layer", &Boss::_layer);
   d.field("_unitAnimation", &Boss::_unitAnimation);
   d.field("_attackRadius", &Boss::_attackRadius);

@@ -9,7 +9,9 @@
 
 TL_DESCRIBE(UnitMeleeAttacker) {
   d.summary("queues melee pairs on contact and swings at a touched boss on a timer");
-  d.field("_enemyLayer", &UnitMeleeAttacker::_enemyLayer);
+  d.needs("Combat", "its melee pairs are never fought");
+  d.field("_enemyLayer", &UnitMeleeAttacker::_enemyLayer)
+      .expectNonEmpty("the unit never fights anything it touches");
   d.field("unitHp", &UnitMeleeAttacker::unitHp);
   d.field("unitAnimation", &UnitMeleeAttacker::unitAnimation);
   d.field("_bossAttackDelay", &UnitMeleeAttacker::_bossAttackDelay);

@@ -20,6 +20,7 @@ TL_DEFINE_ENUM(FormationConstructor::FormationType, "FormationType",
 
 TL_DESCRIBE(FormationConstructor) {
   d.summary("builds the squad's formation grid from the slider's zone and the squad's size");
+  d.needs("GameManager", "it reads or raises the game state through it");
   d.field("_slideInput", &FormationConstructor::_slideInput);
   d.runtime("_currentFomationType", &FormationConstructor::_currentFomationType);
   d.field("maximumRowGridCount", &FormationConstructor::maximumRowGridCount);

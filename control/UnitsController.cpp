@@ -15,6 +15,7 @@
 
 TL_DESCRIBE(UnitsController) {
   d.summary("the walking squad: scatters figures, recruits neutral ones, wins when it is empty");
+  d.needs("GameManager", "it reads or raises the game state through it");
   d.field("mainUnitColor", &UnitsController::mainUnitColor);
   d.field("allyColor", &UnitsController::allyColor);
   d.field("_unitTemplate", &UnitsController::_unitTemplate);

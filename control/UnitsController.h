@@ -38,6 +38,12 @@ class UnitsController : public Singleton<UnitsController>, public UnitRoster {
   // Spacing of the scatter and of the formation grid's cells.
   float formationDensity = 0.1f;
 
+  // The squad belongs to its scene, as the crowd formation does: its figures are the
+  // scene's own, so a controller kept across a reload would hold none of the next scene's
+  // figures while every later lookup still found it, and a replayed level could never be
+  // won. Set on creation, before any component of the scene can look the controller up.
+  UnitsController() { Singleton<UnitsController>::DontDestroy = false; }
+
   int UnitCount() const { return static_cast<int>(units.size()); }
 
   // Takes the figure out of the list; the figure itself is left alone. Emptying the list

@@ -17,16 +17,49 @@
 
 TL_DESCRIBE(UnitFormation) {
   d.summary("the player's crowd: runs forward, follows the slider, pulls its units together");
+  d.needs("GameManager", "it starts running only once the game state lets it");
+  d.needsWhen("_merging", "UnitMerge", "equal units are never merged");
+  d.lint([](const UnitFormation& f, tl::LintScope& scope) {
+    // Units written as children but not listed are neither pulled along nor counted.
+    bool unitChildren = false;
+    for (tl::Transform* child : f.transform().children())
+      if (child->gameObject().getComponent<UnitHp>()) unitChildren = true;
+    if (unitChildren && f.units.empty())
+      scope.warn(f, "\"units\" is empty although the crowd has unit children",
+                 "list the children's ids in \"units\"");
+  });
+  d.lint([](const UnitFormation& f, tl::LintScope& scope) {
+    if (scope.inTemplate(f)) return;
+    // A level's objects start inactive and wait for LevelManagement to show them.
+    const tl::GameObject* inactive = nullptr;
+    for (tl::Transform* t = &f.transform(); t; t = t->parent())
+      if (!t->gameObject().activeSelf()) inactive = &t->gameObject();
+    if (!inactive) return;
+    for (const tl::Component* levels : scope.all("LevelManagement")) {
+      const tl::Value listed = levels->type().field("_levels")->get(levels);
+      if (auto* list = listed.as<tl::Value::List>())
+        for (const tl::Value& level : *list)
+          if (auto* ref = level.as<tl::RefValue>(); ref && ref->handle == inactive->handle())
+            return;
+    }
+    scope.warn(f,
+               "the crowd starts under the inactive object \"" + inactive->name() +
+                   "\" and no LevelManagement lists it, so it never runs",
+               "add it to a LevelManagement's \"_levels\" or make it active");
+  });
   d.field("_unitTemplate", &UnitFormation::_unitTemplate);
   d.field("units", &UnitFormation::units);
-  d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed);
+  d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed)
+      .expectPositive("the crowd never runs forward");
   d.field("moveForwardSpeedInFight", &UnitFormation::moveForwardSpeedInFight);
-  d.field("unitSpeed", &UnitFormation::unitSpeed);
+  d.field("unitSpeed", &UnitFormation::unitSpeed)
+      .expectPositive("the units never follow the crowd");
   d.field("unitSpeedInFight", &UnitFormation::unitSpeedInFight);
   d.field("unitSpeedInSpawn", &UnitFormation::unitSpeedInSpawn);
   d.field("_slider", &UnitFormation::_slider);
   d.field("_horizontalOffset", &UnitFormation::_horizontalOffset);
-  d.field("_enemyFormationLayer", &UnitFormation::_enemyFormationLayer);
+  d.field("_enemyFormationLayer", &UnitFormation::_enemyFormationLayer)
+      .expectNonEmpty("the crowd never notices an enemy formation");
   d.field("_unitCountPresenter", &UnitFormation::_unitCountPresenter);
   d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter);
   d.field("_merging", &UnitFormation::_merging);

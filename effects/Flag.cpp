@@ -8,6 +8,7 @@
 
 TL_DESCRIBE(Flag) {
   d.summary("a waving flag: two blend shapes up and down; raised when the level is won");
+  d.needs("GameManager", "it reads or raises the game state through it");
   d.field("skinnedMesh", &Flag::skinnedMesh);
   d.runtime("bShape_1", &Flag::bShape_1);
   d.runtime("toGrowe_1", &Flag::toGrowe_1);

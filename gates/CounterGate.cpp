@@ -7,7 +7,8 @@
 
 TL_DESCRIBE(CounterGate) {
   d.summary("a counter gate: grants the bonus of the first half a unit runs through");
-  d.field("_gateParts", &CounterGate::_gateParts);
+  d.field("_gateParts", &CounterGate::_gateParts)
+      .expectNonEmpty("the gate has no halves, so it never grants anything");
   d.runtime("_used", &CounterGate::_used);
 }
 

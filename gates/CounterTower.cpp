@@ -11,6 +11,17 @@
 
 TL_DESCRIBE(CounterTower) {
   d.summary("a tower worn down in melee; raises onDestroy and scatters a broken copy");
+  d.lint([](const CounterTower& tower, tl::LintScope& scope) {
+    const int layer = tower.gameObject().layer();
+    for (const tl::Component* c : scope.all("UnitMeleeAttacker")) {
+      const tl::Value mask = c->type().field("_enemyLayer")->get(c);
+      if (auto* bits = mask.as<std::int64_t>(); bits && ((*bits >> (layer & 31)) & 1)) return;
+    }
+    scope.warn(tower,
+               "the tower is on layer " + std::to_string(layer) +
+                   ", which no unit's \"_enemyLayer\" holds, so nothing ever wears it down",
+               "put the tower on a layer the units fight, or add it to their \"_enemyLayer\"");
+  });
   d.field("_unitHp", &CounterTower::_unitHp);
   d.field("_countPresenter", &CounterTower::_countPresenter);
   d.field("onDestroy", &CounterTower::onDestroy);

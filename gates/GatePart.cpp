@@ -19,7 +19,8 @@ TL_DESCRIBE(GatePart) {
   d.field("_counterType", &GatePart::_counterType);
   d.field("_textPresenter", &GatePart::_textPresenter);
   d.field("_renderer", &GatePart::_renderer);
-  d.field("_unitLayer", &GatePart::_unitLayer);
+  d.field("_unitLayer", &GatePart::_unitLayer)
+      .expectNonEmpty("no unit ever counts as running through the gate");
   d.field("_fake", &GatePart::_fake);
   d.field("_overalReduceCount", &GatePart::_overalReduceCount);
   d.field("_detectionRadius", &GatePart::_detectionRadius);

@@ -7,6 +7,7 @@
 
 TL_DESCRIBE(Finish) {
   d.summary("the finish line: an object on layer 11 entering it wins the level");
+  d.needs("GameManager", "it reads or raises the game state through it");
 }
 
 // Keeps no state: every qualifying entry wins again.

@@ -6,6 +6,7 @@
 
 TL_DESCRIBE(CameraTranslation) {
   d.summary("follow camera: after a target at an offset, or to a finish point; frozen by a win");
+  d.needs("GameManager", "it reads or raises the game state through it");
   d.field("target", &CameraTranslation::target);
   d.field("offset", &CameraTranslation::offset);
   d.field("speed", &CameraTranslation::speed);

@@ -79,15 +79,16 @@ constexpr std::uint32_t hookMask() {
   TL_HOOK(OnDestroy)
   TL_HOOK(OnApplicationQuit)
 #undef TL_HOOK
-  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
-                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionEnter),
-                                void (Component::*)(const Collision&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionStay),
-                                void (Component::*)(const Collision&)> ||
-                !std::is_same_v<decltype(&T::OnCollisionExit),
-                                void (Component::*)(const Collision&)>)
-    m |= hook::Contacts;
+  using TriggerHook = void (Component::*)(Collider&);
+  using CollisionHook = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) m |= hook::TriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= hook::TriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>)
+    m |= hook::CollisionEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>)
+    m |= hook::CollisionStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+    m |= hook::CollisionExit;
   return m;
 }
 }  // namespace detail
@@ -140,6 +141,37 @@ class TypeBuilder {
   TypeBuilder& atLeast(double min) { return limit(detail::atLeast(min)); }
   TypeBuilder& range(double min, double max) { return limit(detail::range(min, max)); }
   TypeBuilder& minCount(std::size_t n) { return limit(detail::minCount(n)); }
+
+  // What the field described just before should hold for the component to work; level
+  // data that does not still loads, and `troopline validate` warns with `why`:
+  //   d.field("_unitLayer", &GatePart::_unitLayer).expectNonEmpty("no unit can take the gate");
+  TypeBuilder& expectNonEmpty(std::string why) {
+    desc_.fields.back().expects.nonEmpty = true;
+    desc_.fields.back().expects.why = std::move(why);
+    return *this;
+  }
+  TypeBuilder& expectPositive(std::string why) {
+    desc_.fields.back().expects.positive = true;
+    desc_.fields.back().expects.why = std::move(why);
+    return *this;
+  }
+  // A component this one looks up at run time: `d.needs("Combat", "melee pairs are never
+  // fought")`, or only while a bool field is set: `d.needsWhen("_merging", "UnitMerge", ...)`.
+  TypeBuilder& needs(std::string type, std::string why) {
+    desc_.needs.push_back({std::move(type), {}, std::move(why)});
+    return *this;
+  }
+  TypeBuilder& needsWhen(std::string boolField, std::string type, std::string why) {
+    desc_.needs.push_back({std::move(type), std::move(boolField), std::move(why)});
+    return *this;
+  }
+  // A check across objects, run by `troopline validate` on each component of this type.
+  TypeBuilder& lint(std::function<void(const T&, LintScope&)> check) {
+    desc_.lints.push_back([check = std::move(check)](const Component& c, LintScope& scope) {
+      check(static_cast<const T&>(c), scope);
+    });
+    return *this;
+  }
 
   // Run-time state that is computed rather than stored in one member.
   template <class V, class Getter>

@@ -48,11 +48,21 @@ struct FieldLimits {
   std::string text() const;
 };
 
+// What a field should hold for its component to do anything. Level data that breaks it still
+// loads (a level may be unfinished on purpose); `troopline validate` warns.
+struct FieldExpectation {
+  bool nonEmpty = false;  // a mask with some layer, a list with some element, a set reference
+  bool positive = false;  // a number above 0
+  std::string why;        // what happens otherwise: "no unit ever counts as crossing it"
+  bool any() const { return nonEmpty || positive; }
+};
+
 struct FieldDesc {
   std::string name;
   const KindDesc* kind = nullptr;
   bool levelData = true;  // false: run-time state, dumped but not loadable
   FieldLimits limits;
+  FieldExpectation expects;
   std::function<Value(const void*)> get;
   // Returns an empty string on success, else what is wrong with the value.
   std::function<std::string(void*, const Value&)> set;
@@ -87,9 +97,40 @@ enum : std::uint32_t {
   OnDisable = 1u << 6,
   OnDestroy = 1u << 7,
   OnApplicationQuit = 1u << 8,
-  Contacts = 1u << 9,
+  // One bit per contact callback, so that contact delivery asks only those that listen.
+  TriggerEnter = 1u << 9,
+  TriggerExit = 1u << 10,
+  CollisionEnter = 1u << 11,
+  CollisionStay = 1u << 12,
+  CollisionExit = 1u << 13,
+  Contacts = TriggerEnter | TriggerExit | CollisionEnter | CollisionStay | CollisionExit,
 };
 }
+
+// The scene a lint looks at: its components, with those of every template of the project
+// (what the scene may instantiate), and where to report.
+class LintScope {
+ public:
+  virtual ~LintScope() = default;
+  // Every component of that type in the scene and in the project's templates.
+  virtual std::vector<const Component*> all(std::string_view type) const = 0;
+  // Whether some other component's level data refers to `c` or to its object.
+  virtual bool referenced(const Component& c) const = 0;
+  // Whether `c` lives in a template rather than in the scene itself.
+  virtual bool inTemplate(const Component& c) const = 0;
+  // One warning at `c`: what is wrong, and what to do about it.
+  virtual void warn(const Component& c, std::string what, std::string hint) = 0;
+};
+
+// A component another one looks up at run time (a singleton such as `Combat`), needed
+// always or only while a bool field of the component is set.
+struct LintNeed {
+  std::string type;
+  std::string whenField;  // empty: always
+  std::string why;
+};
+
+using LintCheck = std::function<void(const Component&, LintScope&)>;
 
 struct TypeDesc {
   std::string name;
@@ -102,6 +143,9 @@ struct TypeDesc {
   std::vector<FieldDesc> fields;
   std::vector<OperationDesc> operations;
   std::vector<InvokableDesc> invokables;
+  // What `troopline validate` checks beyond the fields' expectations.
+  std::vector<LintNeed> needs;
+  std::vector<LintCheck> lints;
 
   const FieldDesc* field(std::string_view fieldName) const;
   // Every operation of that name (overloads differ in their arguments).

@@ -140,6 +140,7 @@ GameObject* Builder::build(const LevelObject& written, Transform* parent, Scope&
   for (const LevelComponent& cs : written.components) {
     Component& c = o.addComponent(cs.type->create());
     if (cs.enabled) c.setEnabled(*cs.enabled);
+    if (origins_) origins_->push_back({&c, file, cs.place, buildingTemplate_});
     for (const FieldSet& fs : cs.fields) tasks_.push_back({&c, fs.field, &fs.value, &scope, &file});
   }
   for (const LevelObject& child : written.children)
@@ -207,6 +208,10 @@ GameObject* Builder::buildInstance(const LevelObject& written, Transform* parent
       continue;
     }
     if (s.enabled) c->setEnabled(*s.enabled);
+    // A warning about an instance's component belongs where the instance is written.
+    if (origins_)
+      for (Origin& o : *origins_)
+        if (o.component == c) o.file = file, o.place = s.place;
     // Values written in "set" belong to the file that writes them: their ids are its ids.
     for (const FieldSet& fs : s.fields) tasks_.push_back({c, fs.field, &fs.value, &scope, &file});
   }
@@ -218,7 +223,9 @@ void Builder::buildTemplate(const LevelTemplate& t) {
   scope.templateName = t.name;
   const bool wasTemplates = asTemplates_;
   asTemplates_ = true;
+  buildingTemplate_ = true;
   GameObject* root = build(t.root, nullptr, scope, std::string(), t.file, 0);
+  buildingTemplate_ = false;
   asTemplates_ = wasTemplates;
   if (!root) return;
   nameAfterTemplate(*root, t);
@@ -256,7 +263,7 @@ void Builder::finish() {
 }
 
 void installAssets(World& world, const Project::Data& project, Assets& assets,
-                   std::vector<Diagnostic>* errors) {
+                   std::vector<Diagnostic>* errors, std::vector<Origin>* origins) {
   MaterialStore& store = world.system<MaterialStore>();
   for (const LevelMaterial& m : project.materials) {
     Material& mat = store.create(m.name, Shader::find(m.shader));
@@ -265,6 +272,7 @@ void installAssets(World& world, const Project::Data& project, Assets& assets,
     assets.materials[m.name] = mat.handle();
   }
   Builder builder(world, project, assets, true, errors);
+  builder.recordOrigins(origins);
   for (const LevelTemplate& t : project.templates)
     if (t.usable) builder.buildTemplate(t);
   builder.finish();

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/InputScript.h"
 #include "platform/data/Project.h"
 
 namespace tl {
@@ -43,6 +44,9 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
     return 2;
   }
   if (setUp) setUp(runner);
+  // Warnings go before the log, once, so that a level that does nothing says why up front.
+  for (const Diagnostic& w : runner.project().lint()) print(err, w.text() + "\n");
+  std::fflush(err);
   {
     SinkGuard printer(std::make_shared<LogPrinter>(out, style));
     runner.run();
@@ -53,23 +57,51 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
   return 0;
 }
 
-int validateCommand(const std::filesystem::path& folder, std::FILE* out, std::FILE* err) {
+int validateCommand(const ValidateOptions& options, std::FILE* out, std::FILE* err) {
+  const std::filesystem::path& folder = options.project;
   std::vector<Diagnostic> problems;
   auto project = Project::load(folder, problems);
-  if (!project) {
-    std::vector<std::string> lines;
-    for (const Diagnostic& d : problems) lines.push_back(d.text());
-    if (lines.empty()) lines.push_back("error: " + folder.generic_string() + ": cannot be loaded");
-    printErrors(err, lines);
-    return 2;
+  if (!project && problems.empty())
+    problems.push_back({folder.generic_string(), "", "cannot be loaded"});
+  std::vector<Diagnostic> warnings;
+  if (project) warnings = project->lint();
+  for (Diagnostic& w : warnings) {
+    if (options.strict) w.severity = Diagnostic::Severity::Error;
+    problems.push_back(std::move(w));
   }
-  // Installing into a scratch world counts the templates as the game will see them.
-  World world;
-  project->install(world);
+  bool scriptFailed = false;
+  if (project && !options.input.empty()) {
+    const std::string name = options.input.generic_string();
+    const std::size_t before = problems.size();
+    if (auto script = InputScript::load(options.input, name, problems, project.get()))
+      for (Diagnostic& d : project->checkInput(*script, name, options.input))
+        problems.push_back(std::move(d));
+    scriptFailed = problems.size() != before;
+  }
+  const bool failed = !project || scriptFailed || (options.strict && !warnings.empty());
   int templates = 0;
-  for (GameObject* t : world.templates())
-    if (!t->transform().parent()) ++templates;
-  print(out, fmt::format("ok: {} scenes, {} templates\n", project->sceneCount(), templates));
+  if (project) {
+    // Installing into a scratch world counts the templates as the game will see them.
+    World world;
+    project->install(world);
+    for (GameObject* t : world.templates())
+      if (!t->transform().parent()) ++templates;
+  }
+  if (options.json) {
+    nlohmann::json doc;
+    doc["ok"] = !failed;
+    doc["diagnostics"] = nlohmann::json::array();
+    for (const Diagnostic& d : problems) doc["diagnostics"].push_back(d.json());
+    if (project) doc["scenes"] = project->sceneCount(), doc["templates"] = templates;
+    print(out, doc.dump(2) + "\n");
+    return failed ? 2 : 0;
+  }
+  for (const Diagnostic& d : problems) print(err, d.text() + "\n");
+  if (failed) return 2;
+  print(out, fmt::format("ok: {} scenes, {} templates{}\n", project->sceneCount(), templates,
+                         warnings.empty() ? std::string()
+                                          : fmt::format(", {} warning{}", warnings.size(),
+                                                        warnings.size() == 1 ? "" : "s")));
   return 0;
 }
 
@@ -78,8 +110,8 @@ int componentsCommand(bool json, std::FILE* out) {
   return 0;
 }
 
-int schemaCommand(std::FILE* out) {
-  print(out, projectSchema().dump(2) + "\n");
+int schemaCommand(bool input, std::FILE* out) {
+  print(out, (input ? inputScriptSchema() : projectSchema()).dump(2) + "\n");
   return 0;
 }
 

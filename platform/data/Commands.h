@@ -15,11 +15,18 @@ namespace tl {
 // the profile. `setUp` may register the game's summary lines before the run starts.
 int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::FILE* err,
                const std::function<void(Runner&)>& setUp = {});
-// "ok: <n> scenes, <m> templates", or the project's problems.
-int validateCommand(const std::filesystem::path& project, std::FILE* out, std::FILE* err);
+struct ValidateOptions {
+  std::filesystem::path project;
+  bool strict = false;          // warnings count as errors (exit 2)
+  bool json = false;            // one JSON document on `out` instead of lines
+  std::filesystem::path input;  // an input script to check against the project
+};
+// "ok: <n> scenes, <m> templates[, <k> warnings]" with the warnings on `err`
+// (`warning: <file>: <place>: <what>; <what to do>`), or the project's problems.
+int validateCommand(const ValidateOptions& options, std::FILE* out, std::FILE* err);
 // The registered component types, as a listing or as JSON.
 int componentsCommand(bool json, std::FILE* out);
-// The JSON Schema of project files.
-int schemaCommand(std::FILE* out);
+// The JSON Schema of project files, or with `input` of input scripts.
+int schemaCommand(bool input, std::FILE* out);
 
 }  // namespace tl

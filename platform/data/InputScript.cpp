@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/data/internal/KindText.h"
 #include "platform/data/internal/LevelReader.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -253,7 +254,8 @@ std::optional<InputScript> InputScript::parse(const json& document, const std::s
     check.error("", "an input script is an object with \"actions\"");
     return std::nullopt;
   }
-  check.onlyKeys(document, {"actions"}, "", "");
+  // "$schema" lets an editor find the schema of the file, as in level files.
+  check.onlyKeys(document, {"actions", "$schema"}, "", "");
   auto actions = document.find("actions");
   if (actions == document.end() || !actions->is_array()) {
     check.error("", "\"actions\" must be a list of actions");
@@ -288,9 +290,11 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& path,
   }
   std::stringstream text;
   text << in.rdbuf();
+  const std::size_t before = errors.size();
   auto document = data::parseJson(text.str(), file, errors);
-  if (!document) return std::nullopt;
-  return parse(*document, file, errors, project);
+  auto script = document ? parse(*document, file, errors, project) : std::nullopt;
+  for (std::size_t i = before; i < errors.size(); ++i) data::locateIn(errors[i], text.str());
+  return script;
 }
 
 // ---- playing ------------------------------------------------------------------------------

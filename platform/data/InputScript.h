@@ -55,6 +55,9 @@ struct InputScript {
                                          const Project* project = nullptr);
 };
 
+// The JSON Schema (draft 2020-12) of input scripts.
+nlohmann::json inputScriptSchema();
+
 // Plays a script into a world, frame by frame.
 class InputPlayer {
  public:

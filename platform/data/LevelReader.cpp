@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/data/internal/KindText.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/ui/Animator.h"
 
 namespace tl::data {
@@ -57,6 +58,31 @@ std::string signature(const OperationDesc& op) {
   return s + ")";
 }
 
+std::vector<std::string> fieldNames(const std::vector<FieldDesc>& fields) {
+  std::vector<std::string> names;
+  for (const FieldDesc& f : fields)
+    if (f.levelData) names.push_back(f.name);
+  return names;
+}
+
+std::vector<std::string> componentNames() {
+  std::vector<std::string> names;
+  for (const TypeDesc* t : TypeRegistry::instance().types())
+    if (t->addable && t->create) names.push_back(t->name);
+  return names;
+}
+
+template <class Index>
+std::vector<std::string> keysOf(const Index& index) {
+  std::vector<std::string> names;
+  for (auto& [name, i] : index) names.push_back(name);
+  return names;
+}
+
+const std::vector<std::string> kObjectKeys{"id",       "name",     "layer", "active",
+                                           "position", "rotation", "scale", "components",
+                                           "children", "template", "set"};
+
 std::string enumNames(const EnumDesc& e) {
   std::string s;
   for (std::size_t i = 0; i < e.items.size(); ++i) s += (i ? ", " : "") + e.items[i].name;
@@ -68,6 +94,14 @@ std::string enumNames(const EnumDesc& e) {
 void LevelReader::error(const std::string& place, std::string message) {
   ++errorCount_;
   errors_.push_back({file_, place, std::move(message)});
+}
+
+void LevelReader::unknown(const std::string& place, std::string message, const std::string& name,
+                          const std::vector<std::string>& known, const std::string& key) {
+  error(place, std::move(message));
+  errors_.back().hint = didYouMean(name, known);
+  // An unknown key is pointed at itself, inside the place that holds it.
+  if (!key.empty()) errors_.back().pointer = pointerOfPlace(place) + "/" + escapePointer(key);
 }
 
 // ---- values -------------------------------------------------------------------------------
@@ -253,14 +287,18 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       out.type = LevelValue::Type::Template;
       if (!reference(j, "template", place, out)) return false;
       if (project_ && !project_->findTemplate(out.name))
-        return error(place, "unknown template " + quote(out.name)), false;
+        return unknown(place, "unknown template " + quote(out.name), out.name,
+                       keysOf(project_->templateIndex)),
+               false;
       return true;
     case Kind::MaterialRef:
       if (j.is_null()) return out.type = LevelValue::Type::None, true;
       out.type = LevelValue::Type::Material;
       if (!reference(j, "material", place, out)) return false;
       if (project_ && !project_->hasMaterial(out.name))
-        return error(place, "unknown material " + quote(out.name)), false;
+        return unknown(place, "unknown material " + quote(out.name), out.name,
+                       keysOf(project_->materialIndex)),
+               false;
       return true;
     case Kind::Record: {
       if (!kind.record) return wrong("a record");
@@ -270,7 +308,8 @@ bool LevelReader::value(const json& j, const KindDesc& kind, const std::string& 
       for (auto& [key, v] : j.items()) {
         const FieldDesc* f = kind.record->field(key);
         if (!f || !f->levelData) {
-          error(place, "unknown field " + quote(key) + " of " + kind.record->name);
+          unknown(place, "unknown field " + quote(key) + " of " + kind.record->name, key,
+                  fieldNames(kind.record->fields), key);
           ok = false;
           continue;
         }
@@ -385,7 +424,9 @@ bool LevelReader::eventEntry(const json& j, const std::vector<const KindDesc*>& 
     } else if (key == "component" && v.is_string()) {
       out.component = TypeRegistry::instance().find(v.get_ref<const std::string&>());
       if (!out.component)
-        return error(place, "unknown component type " + quote(v.get<std::string>())), false;
+        return unknown(place, "unknown component type " + quote(v.get<std::string>()),
+                       v.get<std::string>(), componentNames()),
+               false;
     } else if (key == "ref" || key == "component") {
       return error(place, "target \"" + key + "\" must be a string, got " + describeJson(v)), false;
     } else {
@@ -575,7 +616,9 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
     }
     o.templateName = tpl->get<std::string>();
     bool known = !project_ || project_->findTemplate(o.templateName) != nullptr;
-    if (!known) error(here, "unknown template " + quote(o.templateName));
+    if (!known)
+      unknown(here, "unknown template " + quote(o.templateName), o.templateName,
+              keysOf(project_->templateIndex), "template");
     for (auto& [key, v] : j.items()) {
       if (key == "template" || commonKey(key, v, here, o)) continue;
       if (key == "set")
@@ -584,7 +627,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
         error(here, "a template instance cannot have " + quote(key) +
                         "; use \"set\" or change the template");
       else
-        error(here, "unknown key " + quote(key));
+        unknown(here, "unknown key " + quote(key), key, kObjectKeys, key);
     }
     if (!known) return std::nullopt;
     return o;
@@ -605,7 +648,7 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
     } else if (key == "set") {
       error(here, "\"set\" belongs to template instances (objects with \"template\")");
     } else {
-      error(here, "unknown key " + quote(key));
+      unknown(here, "unknown key " + quote(key), key, kObjectKeys, key);
     }
   }
   return o;
@@ -631,7 +674,8 @@ void LevelReader::components(const json& j, const std::string& place, LevelObjec
     const std::string& typeName = name->get_ref<const std::string&>();
     const TypeDesc* type = TypeRegistry::instance().find(typeName);
     if (!type || !type->create) {
-      error(here, "unknown component type " + quote(typeName));
+      unknown(here, "unknown component type " + quote(typeName), typeName, componentNames(),
+              "component");
       continue;
     }
     here = join(here, typeName);
@@ -668,7 +712,7 @@ void LevelReader::sets(const json& j, const std::string& place, LevelObject& o) 
     }
     s.type = TypeRegistry::instance().find(typeName);
     if (!s.type || !s.type->addable) {
-      error(here, "unknown component type " + quote(typeName));
+      unknown(here, "unknown component type " + quote(typeName), typeName, componentNames());
       continue;
     }
     if (!v.is_object()) {
@@ -694,7 +738,7 @@ void LevelReader::fields(const json& j, const TypeDesc& type, const std::string&
     }
     const FieldDesc* f = type.field(key);
     if (!f) {
-      error(place, "unknown field " + quote(key));
+      unknown(place, "unknown field " + quote(key), key, fieldNames(type.fields), key);
       continue;
     }
     if (!f->levelData) {

@@ -26,6 +26,7 @@ namespace tl {
 
 class World;
 class GameObject;
+struct InputScript;
 
 // One problem of a project or an input file: the file (relative to the project folder),
 // the place in it (`objects[2] "Gate" components[1] GatePart`) and what is wrong.
@@ -33,8 +34,21 @@ struct Diagnostic {
   std::string file;
   std::string place;
   std::string message;
-  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout"`
+  // What to do about it; warnings always say, errors may.
+  std::string hint;
+  enum class Severity { Error, Warning } severity = Severity::Error;
+  // The place as a JSON Pointer (`/objects/2/components/1`) and where that value starts in
+  // the file (0 when not known).
+  std::string pointer;
+  int line = 0, column = 0;
+  // A short name of the kind of problem, for tools: "unknown-field", "empty-mask", ...
+  std::string code;
+  // `error: scenes/main.json: objects[2] "Gate" components[1] GatePart: unknown field "_cout";
+  // did you mean "_count"? (at /objects/2/components/1/_cout, line 12, column 20)`,
+  // `warning: <file>: <place>: <what>; <what to do> (at ...)`
   std::string text() const;
+  // The same as one JSON object: severity, code, file, pointer, line, column, message, hint.
+  nlohmann::json json() const;
 };
 
 struct ProjectSettings {
@@ -78,6 +92,16 @@ class Project {
   // The live object with that level-data id (`gate1/left`), kept objects included; when
   // a kept object and one of the loaded scene share an id, the most recently created.
   GameObject* findById(World& world, const std::string& id) const;
+
+  // What will make the project do nothing although it loads: fields left empty that a
+  // component needs, components it looks up that no scene has, and the cross-object checks
+  // the component types describe. Warnings, in the order the files are written.
+  std::vector<Diagnostic> lint() const;
+  // An input script (read from `path`, named `file` in messages) against the project: ids
+  // that some scene holds, objects with the component an action needs, drags inside the
+  // slider's range.
+  std::vector<Diagnostic> checkInput(const InputScript& script, const std::string& file,
+                                     const std::filesystem::path& path) const;
 
   struct Data;  // the checked content; defined in ProjectData.h
   const Data& data() const { return *data_; }

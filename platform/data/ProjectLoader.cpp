@@ -9,6 +9,7 @@
 #include "platform/data/internal/Builder.h"
 #include "platform/data/internal/KindText.h"
 #include "platform/data/internal/LevelReader.h"
+#include "platform/data/internal/Locate.h"
 #include "platform/data/internal/ProjectFiles.h"
 #include "platform/ui/Material.h"
 
@@ -481,6 +482,7 @@ std::unique_ptr<Project> Project::load(const fs::path& folder, std::vector<Diagn
   // Problems of a template show once, however many instances repeat them.
   std::set<std::string> seen;
   const std::size_t before = errors.size();
+  data::locate(found, root);
   for (Diagnostic& d : found)
     if (seen.insert(d.text()).second) errors.push_back(std::move(d));
   if (!data || errors.size() != before) return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/data/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -242,6 +243,13 @@ std::string Runner::summary() const {
   return out;
 }
 
+std::string formatSpeed(double speed) {
+  if (!(speed > 0) || !std::isfinite(speed)) return "0.0";
+  if (speed >= 1) return fmt::format("{:.1f}", speed);
+  const int decimals = std::min(12, 1 - static_cast<int>(std::floor(std::log10(speed))));
+  return fmt::format("{:.{}f}", speed, decimals);
+}
+
 std::string Runner::profileReport() const {
   if (!options_.profile || !world_) return "";
   const Profile& p = world_->profile();
@@ -256,8 +264,8 @@ std::string Runner::profileReport() const {
   out += line("engine:", ProfileCategory::Engine);
   out += fmt::format("{:<11} {:9.3f} s (input script and output between frames: {:.3f} s)\n",
                      "wall:", wallSeconds_, std::max(0.0, wallSeconds_ - total));
-  out += fmt::format("{:<11} {:.1f}x real time ({} s of game time)\n",
-                     "speed:", wallSeconds_ > 0 ? time() / wallSeconds_ : 0.0,
+  out += fmt::format("{:<11} {}x real time ({} s of game time)\n",
+                     "speed:", formatSpeed(wallSeconds_ > 0 ? time() / wallSeconds_ : 0.0),
                      Trace::formatTime(time()));
   return out;
 }

@@ -133,4 +133,8 @@ class Runner {
   double wallSeconds_ = 0;  // spent in step()
 };
 
+// A speed relative to real time as the profile prints it: one decimal from 1 up ("380.2"),
+// two significant digits below ("0.04", "0.53"), so that a slow run never reads "0.0".
+std::string formatSpeed(double speed);
+
 }  // namespace tl

@@ -13,10 +13,27 @@ bool live(const Collider& c) {
   return !c.destroyRequested() && c.isActiveAndEnabled() && !c.gameObject().destroyRequested();
 }
 
-bool anyReceiver(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (c->type().hooks & hook::Contacts) return true;
-  return false;
+std::uint32_t contactHooks(const GameObject& object) {
+  std::uint32_t hooks = 0;
+  for (const auto& c : object.components()) hooks |= c->type().hooks;
+  return hooks & hook::Contacts;
+}
+
+// The callback an event calls, as its hook bit.
+std::uint32_t hookOf(const ContactEvent& e) {
+  if (e.isTrigger)
+    return e.phase == ContactPhase::Begin ? hook::TriggerEnter
+           : e.phase == ContactPhase::End ? hook::TriggerExit
+                                          : 0u;  // there is no trigger-stay callback
+  switch (e.phase) {
+    case ContactPhase::Begin:
+      return hook::CollisionEnter;
+    case ContactPhase::Stay:
+      return hook::CollisionStay;
+    case ContactPhase::End:
+      return hook::CollisionExit;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -27,7 +44,7 @@ void PhysicsSystem::deliverContacts() {
   for (std::size_t i = 0; i < n; ++i) deliver(i);
 }
 
-bool PhysicsSystem::hasReceivers(ColliderEntry& c) {
+std::uint32_t PhysicsSystem::receiverHooks(ColliderEntry& c) {
   const GameObject& object = c.transform->gameObject();
   const BodyEntry* b = bodyEntry(c.owner);
   const GameObject* bodyObject =
@@ -37,9 +54,9 @@ bool PhysicsSystem::hasReceivers(ColliderEntry& c) {
   if (c.receiverEpoch != componentEpoch_ || c.receiverCounts != counts) {
     c.receiverEpoch = componentEpoch_;
     c.receiverCounts = counts;
-    c.receivers = anyReceiver(object) || (bodyObject && anyReceiver(*bodyObject));
+    c.receiverHooks = contactHooks(object) | (bodyObject ? contactHooks(*bodyObject) : 0u);
   }
-  return c.receivers;
+  return c.receiverHooks;
 }
 
 bool PhysicsSystem::stillLive(ShapeId self, ShapeId other) {
@@ -56,13 +73,14 @@ bool PhysicsSystem::stillLive(ShapeId self, ShapeId other) {
 
 void PhysicsSystem::deliver(std::size_t eventIndex) {
   const ContactEvent e = physics_.contactEvents()[eventIndex];
-  if (e.isTrigger && e.phase == ContactPhase::Stay) return;  // no trigger-stay callback
+  const std::uint32_t wanted = hookOf(e);
+  if (!wanted) return;
   for (int side = 0; side < 2; ++side) {
     const ShapeId self = side == 0 ? e.a.shape : e.b.shape;
     const ShapeId other = side == 0 ? e.b.shape : e.a.shape;
     ColliderEntry* entry = colliderEntry(self);
     if (!entry) return;
-    if (!hasReceivers(*entry)) continue;  // the common case: nobody listens
+    if (!(receiverHooks(*entry) & wanted)) continue;  // the common case: nobody listens
     if (!stillLive(self, other)) return;
     ColliderEntry& s = *entry;
     // The collider's object, then the object carrying its body when that is another one.
@@ -75,10 +93,11 @@ void PhysicsSystem::deliver(std::size_t eventIndex) {
       // Components added by a callback hear from the next event on.
       const std::size_t count = object->components().size();
       for (std::size_t k = 0; k < count; ++k) {
-        if (!stillLive(self, other)) return;
+        // The hook first: most components listen to nothing, and asking costs one load.
         if (Object::resolve(objectHandle) != object || k >= object->components().size()) break;
         Component& receiver = *object->components()[k];
-        if (!(receiver.type().hooks & hook::Contacts)) continue;
+        if (!(receiver.type().hooks & wanted)) continue;
+        if (!stillLive(self, other)) return;
         if (receiver.destroyRequested() || !receiver.isActiveAndEnabled()) continue;
         Collider& otherCollider = *colliderEntry(other)->collider;
         World::ProfileScope scope(world_, ProfileCategory::Components);

@@ -20,6 +20,9 @@ void PhysicsWorld::Impl::step(float dt) {
   tracker.update(touching,
                  [this](ContactTracker::Key key, ContactPhase phase) { emitContact(key, phase); });
   silenced.clear();
+  for (uint32_t id : retriggered)
+    if (ShapeRecord* const* s = shapeById.find(id)) (*s)->steppedTrigger = (*s)->trigger;
+  retriggered.clear();
   purge();
 }
 
@@ -99,12 +102,13 @@ ContactSide sideOf(const ShapeRecord& s) {
 void PhysicsWorld::Impl::emitContact(ContactTracker::Key key, ContactPhase phase) {
   uint32_t lower = ContactTracker::lower(key), higher = ContactTracker::higher(key);
   if (phase == ContactPhase::Stay && !reportStay) return;
-  if (phase == ContactPhase::End && (std::binary_search(silenced.begin(), silenced.end(), lower) ||
-                                     std::binary_search(silenced.begin(), silenced.end(), higher)))
-    return;
   // Removed shapes are still found: they are purged after their End events.
   const ShapeRecord& a = **shapeById.find(lower);
   const ShapeRecord& b = **shapeById.find(higher);
+  if (phase == ContactPhase::Stay && !a.reportStay && !b.reportStay) return;
+  if (phase == ContactPhase::End && (std::binary_search(silenced.begin(), silenced.end(), lower) ||
+                                     std::binary_search(silenced.begin(), silenced.end(), higher)))
+    return;
   ContactEvent& e = events.emplace_back();
   e.phase = phase;
   e.isTrigger = a.trigger || b.trigger;

@@ -142,6 +142,12 @@ void PhysicsSystem::syncCollider(ColliderEntry& c) {
       changed = true;
     }
   }
+  // Stay events are made only for pairs where someone hears them.
+  const bool reportsStay = receiverHooks(c) & hook::CollisionStay;
+  if (reportsStay != c.reportsStay) {
+    c.reportsStay = reportsStay;
+    physics_.setShapeReportsStay(c.id, reportsStay);
+  }
   // What rested on the shape as it was must look again.
   if (changed) {
     vanished(c.id);

@@ -379,15 +379,7 @@ void PhysicsSystem::vanished(ShapeId shape) {
 void PhysicsSystem::wakeTouching() {
   if (vanished_.empty()) return;
   std::sort(vanished_.begin(), vanished_.end());
-  auto gone = [&](ShapeId s) { return std::binary_search(vanished_.begin(), vanished_.end(), s); };
-  auto wake = [&](const ContactSide& side) {
-    if (side.kind == BodyKind::Dynamic && physics_.contains(side.body)) physics_.wakeUp(side.body);
-  };
-  for (const ContactEvent& e : physics_.contactEvents()) {
-    if (e.isTrigger || e.phase == ContactPhase::End) continue;
-    if (gone(e.a.shape)) wake(e.b);
-    if (gone(e.b.shape)) wake(e.a);
-  }
+  physics_.wakeBodiesTouching(vanished_);
   vanished_.clear();
 }
 

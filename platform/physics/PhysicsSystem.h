@@ -138,12 +138,13 @@ class PhysicsSystem : public EngineSystem {
     bool trigger = false;
     ShapeGeometry geometry;  // as applied (after clamping)
     Pose pose;               // as applied: in the world, or relative to the owner
-    // Whether the components of the collider's object (and of its body's, when another)
-    // include contact receivers; valid while no component was destroyed since and the
-    // component counts are unchanged (components are only ever appended).
+    // The contact hooks the components of the collider's object (and of its body's, when
+    // another) override; valid while no component was destroyed since and the component
+    // counts are unchanged (components are only ever appended).
     std::uint64_t receiverEpoch = ~std::uint64_t{0};
     std::uint64_t receiverCounts = 0;
-    bool receivers = false;
+    std::uint32_t receiverHooks = 0;
+    bool reportsStay = true;  // as last told to the backend
   };
 
   BodyEntry* entry(const Rigidbody& rb);
@@ -171,7 +172,7 @@ class PhysicsSystem : public EngineSystem {
 
   void deliverContacts();
   void deliver(std::size_t eventIndex);
-  bool hasReceivers(ColliderEntry& c);
+  std::uint32_t receiverHooks(ColliderEntry& c);
   bool stillLive(ShapeId self, ShapeId other);
   std::vector<Collider*> toColliders(const std::vector<ShapeId>& shapes);
 

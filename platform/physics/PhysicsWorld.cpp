@@ -141,6 +141,30 @@ void PhysicsWorld::setReportStay(bool report) {
   impl_->reportStay = report;
 }
 
+void PhysicsWorld::setShapeReportsStay(ShapeId id, bool report) {
+  impl_->shape(id).reportStay = report;
+}
+
+void PhysicsWorld::wakeBodiesTouching(const std::vector<ShapeId>& shapes) {
+  Impl& m = *impl_;
+  auto gone = [&](uint32_t id) {
+    return std::binary_search(shapes.begin(), shapes.end(), ShapeId{id});
+  };
+  auto wake = [&](const ShapeRecord& s) {
+    if (s.body && !s.body->removed && !s.body->kinematic) s.body->rb->activate(true);
+  };
+  for (ContactTracker::Key key : m.tracker.touching()) {
+    const uint32_t lower = ContactTracker::lower(key), higher = ContactTracker::higher(key);
+    const bool goneLower = gone(lower), goneHigher = gone(higher);
+    if (!goneLower && !goneHigher) continue;
+    ShapeRecord* const* a = m.shapeById.find(lower);
+    ShapeRecord* const* b = m.shapeById.find(higher);
+    if (!a || !b || (*a)->steppedTrigger || (*b)->steppedTrigger) continue;
+    if (goneLower) wake(**b);
+    if (goneHigher) wake(**a);
+  }
+}
+
 PhysicsWorld::Stats PhysicsWorld::stats() const {
   const Impl& m = *impl_;
   Stats s;
@@ -475,6 +499,7 @@ ShapeId PhysicsWorld::addShape(const ShapeDesc& desc, BodyId bodyId) {
   s.geometry = desc.geometry;
   s.pose = pose;
   s.trigger = desc.isTrigger;
+  s.steppedTrigger = desc.isTrigger;
   s.layer = desc.layer;
   s.enabled = desc.enabled;
   s.layers = &impl_->layerMatrix;
@@ -537,6 +562,7 @@ int PhysicsWorld::shapeLayer(ShapeId id) const {
 void PhysicsWorld::setShapeTrigger(ShapeId id, bool isTrigger) {
   ShapeRecord& s = impl_->shape(id);
   if (s.trigger == isTrigger) return;
+  impl_->retriggered.push_back(s.id);
   impl_->detach(s);
   s.trigger = isTrigger;
   impl_->attach(s);

@@ -93,8 +93,13 @@ class PhysicsWorld {
   // One fixed step of dt seconds, then the contact events of that step.
   void step(float dt);
   const std::vector<ContactEvent>& contactEvents() const;
-  // Stay events are on by default; without them only Begin and End are listed.
+  // Stay events are on by default; without them only Begin and End are listed. A pair
+  // gets Stay events only while at least one of its shapes reports them (all do at first).
   void setReportStay(bool report);
+  void setShapeReportsStay(ShapeId shape, bool report);
+  // Wakes every dynamic body with a solid shape that touched one of `shapes` (ascending,
+  // removed ones allowed) after the last step: what rested on them must look again.
+  void wakeBodiesTouching(const std::vector<ShapeId>& shapes);
 
   // Bodies. Removing a body leaves its shapes in place as static shapes.
   BodyId createBody(const BodyDesc& desc);

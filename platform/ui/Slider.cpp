@@ -10,6 +10,16 @@ namespace tl {
 TL_DESCRIBE(Slider) {
   d.summary("a value the player drags between minValue and maxValue; events on change and release");
   d.engine();
+  d.lint([](const Slider& slider, LintScope& scope) {
+    if (scope.inTemplate(slider) || scope.referenced(slider) ||
+        !slider.onValueChanged.bindings.empty())
+      return;
+    scope.warn(slider,
+               "nothing reads the slider: no component refers to it and its "
+               "\"onValueChanged\" is empty",
+               "refer to it from the component it steers (for example UnitFormation's "
+               "\"_slider\") or bind \"onValueChanged\"");
+  });
   d.field("value", &Slider::value_);
   d.field("minValue", &Slider::minValue_);
   d.field("maxValue", &Slider::maxValue_);

@@ -212,6 +212,13 @@ TEST_F(ControllerTest, AWinStopsTheSquadAndLaterRecruitsWalkAgain) {
   EXPECT_EQ(late.getComponent<UnitMovement>()->CurrentWalkSpeed, 2);
 }
 
+TEST_F(ControllerTest, ItsLookupDoesNotKeepItAcrossLoads) {
+  tl::GameObject& figure = figureTemplate();
+  UnitsController& c = controller(2, &figure);
+  ASSERT_EQ(UnitsController::Instance(), &c);
+  EXPECT_FALSE(c.gameObject().kept());
+}
+
 TEST_F(ControllerTest, MovesItsOwnObjectAlongItsLocalAxes) {
   UnitsController& c = controller(0, nullptr, false);
   setField(c, "speed", 3.0);

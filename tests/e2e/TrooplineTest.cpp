@@ -236,6 +236,9 @@ TEST_F(TrooplineTest, BundledDemoValidates) {
   const Result r = troopline("validate " + quoted(e2e::sourceDir() / "levels" / "demo"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("ok: 1 scenes, "));
+  EXPECT_EQ(r.err, "");  // no warnings either
+  EXPECT_EQ(troopline("validate --strict " + quoted(e2e::sourceDir() / "levels" / "demo")).status,
+            0);
 }
 
 TEST_F(TrooplineTest, ComponentsAndSchemaDescribeTheTypes) {

@@ -50,6 +50,14 @@ class Resolver {
   std::string missingHint_;
 };
 
+// Where a built component was written, for the warnings of `troopline validate`.
+struct Origin {
+  Component* component = nullptr;
+  std::string file;
+  std::string place;
+  bool inTemplate = false;  // built as a project template rather than as a scene's object
+};
+
 class Builder {
  public:
   // `errors` null: problems go to the debug log (an installed project was checked already).
@@ -61,6 +69,8 @@ class Builder {
   void buildScene(const LevelScene& scene);
   // Sets every field recorded by the builds so far, in the order they were written.
   void finish();
+  // Records every component built from now on, in creation order.
+  void recordOrigins(std::vector<Origin>* origins) { origins_ = origins; }
 
  private:
   struct Scope {
@@ -92,10 +102,12 @@ class Builder {
   std::vector<Task> tasks_;
   std::size_t made_ = 0;
   bool overBudget_ = false;
+  std::vector<Origin>* origins_ = nullptr;
+  bool buildingTemplate_ = false;
 };
 
 // Creates the project's materials in the world's MaterialStore and builds its templates.
 void installAssets(World& world, const Project::Data& project, Assets& assets,
-                   std::vector<Diagnostic>* errors);
+                   std::vector<Diagnostic>* errors, std::vector<Origin>* origins = nullptr);
 
 }  // namespace tl::data

@@ -25,6 +25,10 @@ class LevelReader {
       : file_(std::move(file)), errors_(errors) {}
 
   void error(const std::string& place, std::string message);
+  // An unknown name, with the known one it was likely meant to be; `key` names the
+  // unknown key itself when the name is one (the pointer then ends at it).
+  void unknown(const std::string& place, std::string message, const std::string& name,
+               const std::vector<std::string>& known, const std::string& key = {});
   int errorCount() const { return errorCount_; }
 
   // A value of `kind`; false (after reporting) when it cannot be one.

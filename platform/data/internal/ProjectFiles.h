@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/internal/Limits.h"
 #include "platform/data/Project.h"
+#include "platform/data/internal/Limits.h"
 
 namespace tl::data {
 

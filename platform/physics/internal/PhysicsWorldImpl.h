@@ -48,6 +48,8 @@ struct ShapeRecord {
   ShapeGeometry geometry;
   Pose pose;
   bool trigger = false;
+  bool steppedTrigger = false;  // `trigger` as of the last step, which made the touching pairs
+  bool reportStay = true;
   int layer = 0;
   bool enabled = true;
   bool removed = false;
@@ -128,6 +130,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> bodiesToPurge, shapesToPurge;
   std::vector<btCollisionObject*> wokenStatics;  // asleep again after the next step
   std::vector<uint32_t> silenced;                // shapes whose next End events are dropped
+  std::vector<uint32_t> retriggered;             // shapes whose trigger flag changed
   bool refileAll = false;
   bool aabbsStale = false;
 

@@ -239,6 +239,14 @@ TEST_F(RunnerTest, ProfileAccountsTheFramesTime) {
     EXPECT_THAT(report, HasSubstr(line));
 }
 
+TEST(RunnerSpeed, SlowSpeedsKeepTwoSignificantDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {380.24, "380.2"}, {1.0, "1.0"},        {0.53, "0.53"}, {0.04, "0.040"},
+      {0.0412, "0.041"}, {0.00123, "0.0012"}, {0.0, "0.0"},   {-1.0, "0.0"},
+  };
+  for (const auto& [speed, text] : cases) EXPECT_EQ(formatSpeed(speed), text) << speed;
+}
+
 TEST_F(RunnerTest, PrepareReportsEveryBadOptionAndInputProblem) {
   writeProject(folder, kUiObjects);
   options.fps = 0;

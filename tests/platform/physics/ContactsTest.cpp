@@ -7,6 +7,16 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Listens to collision enters only.
+class EnterCounter : public Component {
+  TL_COMPONENT(EnterCounter)
+
+ public:
+  int enters = 0;
+  void OnCollisionEnter(const Collision&) override { ++enters; }
+};
+TL_DESCRIBE(EnterCounter) {}
+
 struct ContactsTest : PhysicsTest {
   // A static trigger across the z axis at z = 5.
   ContactRecorder& gate(const std::string& name = "Gate") {
@@ -162,6 +172,39 @@ TEST_F(ContactsTest, DisabledOrDeactivatedInsideATriggerExitsSilentlyAndEntersAg
   frames(2);
   EXPECT_EQ(g.log.back(), "trigger-exit Ball");
   EXPECT_EQ(r.log, (Log{"trigger-enter Gate", "trigger-enter Gate", "trigger-enter Gate"}));
+}
+
+TEST_F(ContactsTest, EachCallbackHasItsOwnHookBit) {
+  EXPECT_EQ(EnterCounter::staticType().hooks & hook::Contacts, hook::CollisionEnter);
+  EXPECT_EQ(ContactRecorder::staticType().hooks & hook::Contacts, hook::Contacts);
+}
+
+TEST_F(ContactsTest, StayEventsAreMadeOnlyWhereSomeoneListensToThem) {
+  floor();
+  Rigidbody& quiet = ball("Quiet", {-3, 0.6f, 0});
+  EnterCounter& counter = quiet.gameObject().addComponent<EnterCounter>();
+  Rigidbody& listened = ball("Listened", {3, 0.6f, 0});
+  const PhysicsWorld& backend = world.system<PhysicsSystem>().backend();
+  auto stays = [&](const Rigidbody& rb) {
+    int n = 0;
+    for (const ContactEvent& e : backend.contactEvents())
+      n += e.phase == ContactPhase::Stay && (e.a.body == world.system<PhysicsSystem>().bodyOf(rb) ||
+                                             e.b.body == world.system<PhysicsSystem>().bodyOf(rb));
+    return n;
+  };
+  frames(20);
+  EXPECT_EQ(counter.enters, 1);
+  EXPECT_EQ(stays(quiet), 0);
+  EXPECT_EQ(stays(listened), 0);
+
+  // A stay listener added later hears from the next step on; the other ball still makes none.
+  ContactRecorder& r = recorder(listened.gameObject());
+  frames(1);
+  EXPECT_EQ(stays(listened), 1);
+  EXPECT_EQ(stays(quiet), 0);
+  frames(9);
+  EXPECT_EQ(r.stays, 10);
+  EXPECT_EQ(counter.enters, 1);
 }
 
 }  // namespace
