@@ -270,9 +270,9 @@ int runMain(int argc, char** argv) {
     pictures.video = videoArg;
     pictures.debugOverlay = overlayArg;
     std::vector<std::string> errors;
-    for (const std::string& spec : screenshotArgs) {
+    for (const std::string& asGiven : screenshotArgs) {
       std::string error;
-      if (auto shot = tl::render::parseScreenshot(spec, error))
+      if (auto shot = tl::render::parseScreenshot(asGiven, error))
         pictures.screenshots.push_back(*shot);
       else
         errors.push_back("error: " + error);

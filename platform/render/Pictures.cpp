@@ -14,42 +14,42 @@
 
 namespace tl::render {
 
-std::optional<ScreenshotRequest> parseScreenshot(const std::string& spec, std::string& error) {
-  const std::size_t colon = spec.find(':');
+std::optional<ScreenshotRequest> parseScreenshot(const std::string& asGiven, std::string& error) {
+  const std::size_t colon = asGiven.find(':');
   if (colon == std::string::npos) {
     error = fmt::format("--screenshot \"{}\": expected T:FILE (game seconds, a colon, a PNG file)",
-                        spec);
+                        asGiven);
     return std::nullopt;
   }
-  const std::string t = spec.substr(0, colon);
+  const std::string t = asGiven.substr(0, colon);
   double time = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), time);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(time) ||
       time < 0) {
     error = fmt::format("--screenshot \"{}\": the time must be a number of seconds at or above 0",
-                        spec);
+                        asGiven);
     return std::nullopt;
   }
-  if (colon + 1 == spec.size()) {
-    error = fmt::format("--screenshot \"{}\": the file name is missing", spec);
+  if (colon + 1 == asGiven.size()) {
+    error = fmt::format("--screenshot \"{}\": the file name is missing", asGiven);
     return std::nullopt;
   }
-  return ScreenshotRequest{time, spec.substr(colon + 1), spec};
+  return ScreenshotRequest{time, asGiven.substr(colon + 1), asGiven};
 }
 
-bool parseSize(const std::string& spec, int& width, int& height, std::string& error) {
-  const std::size_t x = spec.find('x');
+bool parseSize(const std::string& asGiven, int& width, int& height, std::string& error) {
+  const std::size_t x = asGiven.find('x');
   int w = 0, h = 0;
   bool ok = x != std::string::npos;
   if (ok) {
-    const auto a = std::from_chars(spec.data(), spec.data() + x, w);
-    const auto b = std::from_chars(spec.data() + x + 1, spec.data() + spec.size(), h);
-    ok = a.ec == std::errc() && a.ptr == spec.data() + x && b.ec == std::errc() &&
-         b.ptr == spec.data() + spec.size() && w >= 16 && h >= 16 && w <= 4096 && h <= 4096;
+    const auto a = std::from_chars(asGiven.data(), asGiven.data() + x, w);
+    const auto b = std::from_chars(asGiven.data() + x + 1, asGiven.data() + asGiven.size(), h);
+    ok = a.ec == std::errc() && a.ptr == asGiven.data() + x && b.ec == std::errc() &&
+         b.ptr == asGiven.data() + asGiven.size() && w >= 16 && h >= 16 && w <= 4096 && h <= 4096;
   }
   if (!ok) {
-    error =
-        fmt::format("--size \"{}\": expected WIDTHxHEIGHT in pixels, each from 16 to 4096", spec);
+    error = fmt::format("--size \"{}\": expected WIDTHxHEIGHT in pixels, each from 16 to 4096",
+                        asGiven);
     return false;
   }
   width = w;
@@ -73,7 +73,7 @@ bool Pictures::prepare(const PictureOptions& options, double fps, int totalFrame
     const double frames = std::round(shot.time * fps);
     if (frames > totalFrames) {
       errors.push_back(fmt::format("error: --screenshot \"{}\": the run ends at {:.3f} s",
-                                   shot.spec, totalFrames / fps));
+                                   shot.asGiven, totalFrames / fps));
       continue;
     }
     shotFrames_.push_back(static_cast<int>(frames));
@@ -158,7 +158,7 @@ std::vector<std::string> Pictures::finish(bool& failed) {
   for (std::size_t i = 0; i < shotFrames_.size(); ++i)
     if (!taken_[i])
       out.push_back(fmt::format("warning: --screenshot \"{}\" not taken: the run ended at {:.3f} s",
-                                options_.screenshots[i].spec, lastFrame_ / fps_));
+                                options_.screenshots[i].asGiven, lastFrame_ / fps_));
   problems_.clear();
   return out;
 }

@@ -24,14 +24,14 @@ class VideoPipe;
 struct ScreenshotRequest {
   double time = 0;
   std::filesystem::path file;
-  std::string spec;  // as given, for messages
+  std::string asGiven;  // as given, for messages
 };
 
 // "T:FILE", T in seconds (a number at or above 0), FILE a non-empty path. Nothing and the
 // reason in `error` for anything else.
-std::optional<ScreenshotRequest> parseScreenshot(const std::string& spec, std::string& error);
+std::optional<ScreenshotRequest> parseScreenshot(const std::string& asGiven, std::string& error);
 // "WxH" with both between 16 and 4096.
-bool parseSize(const std::string& spec, int& width, int& height, std::string& error);
+bool parseSize(const std::string& asGiven, int& width, int& height, std::string& error);
 
 struct PictureOptions {
   std::vector<ScreenshotRequest> screenshots;
