@@ -37,6 +37,20 @@ TL_DESCRIBE(UnitsController) {
   d.operation("Stop", &UnitsController::Stop);
 }
 
+namespace {
+
+// Takes the figure's entry out of the list; false when the list does not hold it.
+bool eraseFirst(std::vector<tl::Ref<tl::GameObject>>& units, const tl::GameObject& unit) {
+  const auto it = std::find_if(units.begin(), units.end(), [&](const tl::Ref<tl::GameObject>& u) {
+    return u.handle() == unit.handle();
+  });
+  if (it == units.end()) return false;
+  units.erase(it);
+  return true;
+}
+
+}  // namespace
+
 // ---- lifecycle -------------------------------------------------------------------------
 
 void UnitsController::Awake() {
@@ -146,24 +160,14 @@ void UnitsController::OnUnitAdded(tl::GameObject* unit) {
 }
 
 void UnitsController::OnUnitKilled(tl::GameObject* unit) {
-  if (!unit) return;
-  const auto it = std::find_if(units.begin(), units.end(), [&](const tl::Ref<tl::GameObject>& u) {
-    return u.handle() == unit->handle();
-  });
-  if (it == units.end()) return;
-  units.erase(it);
+  if (!unit || !eraseFirst(units, *unit)) return;
   OnUnitsCountChangedToPresent.raise(UnitCount());
   if (units.empty())
     if (GameManager* manager = GameManager::Instance()) manager->Win(1);
 }
 
 void UnitsController::OnUnitKilledAndDestroy(tl::GameObject* unit) {
-  if (!unit) return;
-  const auto it = std::find_if(units.begin(), units.end(), [&](const tl::Ref<tl::GameObject>& u) {
-    return u.handle() == unit->handle();
-  });
-  if (it == units.end()) return;
-  units.erase(it);
+  if (!unit || !eraseFirst(units, *unit)) return;
   tl::Destroy(*unit);
   OnUnitsCountChangedToPresent.raise(UnitCount());
 }
