@@ -112,7 +112,7 @@ endfunction()
 # folder group. MAIN (a main() and any tests beside it) replaces GoogleTest's own main, for
 # binaries that register types first.
 function(tl_test name)
-  cmake_parse_arguments(T "" "" "DIRS;MODULES;MAIN" ${ARGN})
+  cmake_parse_arguments(T "" "" "DIRS;MODULES;MAIN;ENV" ${ARGN})
   set(srcs "")
   foreach(dir ${T_DIRS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -128,6 +128,6 @@ function(tl_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TROOPLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(env "TROOPLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
 endfunction()

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "E2E.h"
@@ -28,6 +30,25 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const fs::path& file) {
 struct PicturesE2E : ::testing::Test {
   e2e::TempDir scratch{"pictures"};
   e2e::Result run(const std::string& args) { return e2e::runTroopline(args, scratch.path()); }
+
+  // Mesa's renderer keeps worker threads alive until the process exits. In a sanitizer
+  // build the leak checker stops every thread at exit to scan them, and now and then its
+  // tracer faults on one of Mesa's, turning a good run into an abort. Leaks of the run
+  // itself are checked by every other command-line test, which draws nothing, so the check
+  // is off only for the drawing commands here.
+  void SetUp() override {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    saved = old ? std::optional<std::string>(old) : std::nullopt;
+    const std::string options = saved ? *saved + ":detect_leaks=0" : "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved)
+      ::setenv("ASAN_OPTIONS", saved->c_str(), 1);
+    else
+      ::unsetenv("ASAN_OPTIONS");
+  }
+  std::optional<std::string> saved;
 };
 
 TEST_F(PicturesE2E, ScreenshotsAreWrittenAndTheRunStaysTheSame) {
@@ -109,13 +130,12 @@ TEST_F(PicturesE2E, PlayNeedsADisplayAndPlaysOnWhateverSdlDriverIsNamed) {
             std::string::npos);
 
   // SDL's offscreen driver, asked for by name, stands in for a window: the game runs its
-  // frames and the window closes after --seconds. SDL unloads Mesa's driver when it closes;
-  // what the driver kept for itself then reads as leaked to a sanitizer build's leak
-  // checker, with no frame to name it by, so that check is off for this one command.
-  const std::string offscreen = "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + exe +
-                                " play --seconds 0.3 --size 64x96 --log plain >" +
-                                quoted(scratch / "out.txt") + " 2>" + quoted(scratch / "err.txt") +
-                                " </dev/null";
+  // frames and the window closes after --seconds. SDL unloads Mesa's driver when it closes,
+  // and what the driver kept for itself would read as leaked: one more reason the fixture
+  // turns the leak check off.
+  const std::string offscreen =
+      "env SDL_VIDEODRIVER=offscreen " + exe + " play --seconds 0.3 --size 64x96 --log plain >" +
+      quoted(scratch / "out.txt") + " 2>" + quoted(scratch / "err.txt") + " </dev/null";
   const int played = std::system(offscreen.c_str());
   ASSERT_TRUE(WIFEXITED(played) && WEXITSTATUS(played) == 0) << e2e::readFile(scratch / "err.txt");
   const std::string out = e2e::readFile(scratch / "out.txt");
