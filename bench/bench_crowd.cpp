@@ -102,7 +102,12 @@ void BM_CrowdStep(benchmark::State& state) {
   state.counters["units"] = crowd->UnitCount();
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_CrowdStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CrowdStep)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The same unit objects on the same grid, each given the crowd's forward speed once and then
 // left alone: the engine's physics step (components and Bullet) of a crowd that is not
