@@ -162,7 +162,7 @@ struct BareCrowd {
         body->setWorldTransform(t);
         body->setInterpolationWorldTransform(t);
         body->updateInertiaTensor();
-        world->updateSingleAabb(body.get());
+        // Bullet's step makes the bounds of every awake body before it looks for pairs.
         body->activate(true);
       }
     }

@@ -62,6 +62,25 @@ void PhysicsWorld::Impl::refreshBounds(uint32_t layerMask) {
   }
 }
 
+bool PhysicsWorld::Impl::testOneByOne(uint32_t layerMask) {
+  const std::size_t candidates = layerMembers.count(layerMask);
+  const auto objects = std::size_t(world->getNumCollisionObjects());
+  if (candidates <= kDirectQueryObjects || candidates * kDirectQueryShare <= objects) return true;
+  // Crowded layers whose bounds the last step left behind: making a bound for a test costs
+  // a fraction of bringing one up to date in the broadphase, so the first query of the step
+  // tests one by one, and only a second one brings them up to date, for itself and the
+  // queries after it.
+  bool first = false;
+  for (uint32_t rest = layerMask; rest; rest &= rest - 1) {
+    const int layer = std::countr_zero(rest);
+    if (layerBoundsStep[layer] != stepCount && layerTestedStep[layer] != stepCount) {
+      layerTestedStep[layer] = stepCount;
+      first = true;
+    }
+  }
+  return first;
+}
+
 void PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& transform,
                                  uint32_t layerMask, std::vector<ShapeId>& out) {
   out.clear();
@@ -74,11 +93,9 @@ void PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& tra
   callback.query = &query;
   callback.layerMask = layerMask;
   callback.out = &out;
-  const std::size_t candidates = layerMembers.count(layerMask);
-  const auto objects = std::size_t(world->getNumCollisionObjects());
-  if (candidates <= kDirectQueryObjects || candidates * kDirectQueryShare <= objects) {
-    // Few objects on the mask's layers: each is tested where it is now, its bounds from its
-    // current pose, which neither walks the broadphase nor needs its bounds up to date.
+  if (testOneByOne(layerMask)) {
+    // Each object is tested where it is now, its bounds made from its current pose: this
+    // neither walks the broadphase nor needs its bounds up to date.
     btVector3 queryMin, queryMax;
     shape.getAabb(transform, queryMin, queryMax);
     const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,

@@ -148,6 +148,8 @@ struct PhysicsWorld::Impl {
   uint64_t stepCount = 0;
   // For each layer, the step after which its bounds were last brought up to date.
   std::array<uint64_t, PhysicsWorld::kLayerCount> layerBoundsStep{};
+  // For each layer, the step after which a query last tested its objects one by one.
+  std::array<uint64_t, PhysicsWorld::kLayerCount> layerTestedStep{};
   struct Moved {
     btCollisionObject* object;
     bool* stale;
@@ -193,6 +195,7 @@ struct PhysicsWorld::Impl {
   void purge();
 
   // Queries (PhysicsQueries.cpp).
+  bool testOneByOne(uint32_t layerMask);
   void refreshBounds(uint32_t layerMask);
   void overlap(btCollisionShape& shape, const btTransform& transform, uint32_t layerMask,
                std::vector<ShapeId>& out);
