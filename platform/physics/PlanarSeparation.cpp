@@ -46,6 +46,11 @@ float share(const PlanarSeparation::Circle& c, float dx, float dz) {
   return 1;
 }
 
+void wake(PlanarSeparation::Circle& c) {
+  if (!c.active) c.active = c.woken = true;
+  c.moved = true;
+}
+
 }  // namespace
 
 void PlanarSeparation::addBlock(Circle& c, float nx, float nz) {
@@ -106,32 +111,42 @@ int32_t PlanarSeparation::cellHead(int64_t key) const {
   return -1;
 }
 
+void PlanarSeparation::addPairIfNear(int32_t i, int32_t j, float reachMargin) {
+  if (i > j) std::swap(i, j);
+  const Circle& a = circles[size_t(i)];
+  const Circle& b = circles[size_t(j)];
+  if (!(a.collidesWith & b.layerBit)) return;
+  const float gap = verticalGap(a, b);
+  const float sum = a.radius + b.radius;
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float reach = sum + reachMargin;
+  if (gap >= reach || dx * dx + dz * dz + gap * gap >= reach * reach) return;
+  // The horizontal distance at which the pair is separated up to the slop.
+  const float solid = sum - kSlop;
+  const float target = solid > gap ? std::sqrt(solid * solid - gap * gap) : 0.0f;
+  pairs_.push_back({i, j, target});
+}
+
 void PlanarSeparation::findPairs(float reachMargin) {
   pairs_.clear();
   margin_ = reachMargin;
   buildGrid(reachMargin);
   const int32_t n = int32_t(circles.size());
-  for (int32_t i = 0; i < n; ++i) {
-    const Circle& a = circles[size_t(i)];
-    const int32_t cx = int32_t(cellOf_[size_t(i)] >> 32);
-    const int32_t cz = int32_t(uint32_t(cellOf_[size_t(i)]));
-    for (int32_t dz = -1; dz <= 1; ++dz) {
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        for (int32_t j = cellHead(cellKey(cx + dx, cz + dz)); j >= 0; j = next_[size_t(j)]) {
-          if (j <= i) continue;
-          const Circle& b = circles[size_t(j)];
-          if (!(a.collidesWith & b.layerBit)) continue;
-          const float gap = verticalGap(a, b);
-          const float sum = a.radius + b.radius;
-          const float ddx = b.x - a.x, ddz = b.z - a.z;
-          const float reach = sum + reachMargin;
-          if (gap >= reach || ddx * ddx + ddz * ddz + gap * gap >= reach * reach) continue;
-          // The horizontal distance at which the pair is separated up to the slop.
-          const float solid = sum - kSlop;
-          const float target = solid > gap ? std::sqrt(solid * solid - gap * gap) : 0.0f;
-          pairs_.push_back({i, j, target});
-        }
-      }
+  // Cell by cell, in the order of their first circles: the pairs within the cell, then those
+  // with the four neighbours on one side (the other four see this cell as theirs).
+  static constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (int32_t first = 0; first < n; ++first) {
+    const int64_t key = cellOf_[size_t(first)];
+    if (cellHead(key) != first) continue;
+    for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+      for (int32_t j = next_[size_t(i)]; j >= 0; j = next_[size_t(j)])
+        addPairIfNear(i, j, reachMargin);
+    const int32_t cx = int32_t(key >> 32), cz = int32_t(uint32_t(key));
+    for (const auto& d : kForward) {
+      const int32_t other = cellHead(cellKey(cx + d[0], cz + d[1]));
+      if (other < 0) continue;
+      for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+        for (int32_t j = other; j >= 0; j = next_[size_t(j)]) addPairIfNear(i, j, reachMargin);
     }
   }
 }
@@ -158,10 +173,8 @@ void PlanarSeparation::solve(float contactOffset) {
       const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
       if (w <= 0) continue;
       const float lambda = (p.reach - d) / w;
-      for (Circle* c : {&a, &b}) {
-        if (!c->active) c->active = c->woken = true;
-        c->moved = true;
-      }
+      wake(a);
+      wake(b);
       a.x -= lambda * ax * nx;
       a.z -= lambda * az * nz;
       b.x += lambda * bx * nx;
@@ -190,10 +203,8 @@ void PlanarSeparation::solve(float contactOffset) {
       const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
       if (w <= 0) continue;
       const float lambda = -approach / w;
-      for (Circle* c : {&a, &b}) {
-        if (!c->active) c->active = c->woken = true;
-        c->moved = true;
-      }
+      wake(a);
+      wake(b);
       a.vx -= lambda * ax * nx;
       a.vz -= lambda * az * nz;
       b.vx += lambda * bx * nx;

@@ -71,6 +71,7 @@ class PlanarSeparation {
 
   void buildGrid(float reachMargin);
   void findPairs(float reachMargin);
+  void addPairIfNear(int32_t i, int32_t j, float reachMargin);
   int32_t cellHead(int64_t key) const;
 
   std::vector<Pair> pairs_;
