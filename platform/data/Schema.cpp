@@ -2,12 +2,14 @@
 // from the type registry, so that editors complete and check level data as the loader
 // reads it.
 #include <map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/TypeDesc.h"
 #include "platform/data/Project.h"
 #include "platform/data/internal/KindText.h"
+#include "platform/data/internal/ObjectKeys.h"
 #include "platform/data/internal/ValueJson.h"
 #include "platform/ui/Material.h"
 
@@ -229,6 +231,38 @@ json SchemaBuilder::snippet(const TypeDesc& type) {
   return s;
 }
 
+// The schema of an object key's value (ObjectKeys.h); `setPatterns` holds an instance's
+// "set" entries, one pattern for each component type.
+json objectKeyValue(data::ObjectKeyValue value, const json& setPatterns) {
+  using data::ObjectKeyValue;
+  switch (value) {
+    case ObjectKeyValue::Number:
+      return {{"type", "integer"}};
+    case ObjectKeyValue::Id:
+      return {{"type", "string"}, {"minLength", 1}, {"pattern", "^[^/]+$"}};
+    case ObjectKeyValue::Text:
+      return {{"type", "string"}};
+    case ObjectKeyValue::Bool:
+      return {{"type", "boolean"}};
+    case ObjectKeyValue::Layer:
+      return defRef("layer");
+    case ObjectKeyValue::Vector3:
+      return defRef("vector3");
+    case ObjectKeyValue::EulerDegrees:
+      return defRef("rotation");
+    case ObjectKeyValue::Components:
+      return {{"type", "array"}, {"items", defRef("component")}};
+    case ObjectKeyValue::Children:
+      return {{"type", "array"}, {"items", defRef("object")}};
+    case ObjectKeyValue::TemplateName:
+      return {{"type", "string"}, {"minLength", 1}};
+    case ObjectKeyValue::Sets:
+      return {
+          {"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
+  }
+  return json::object();
+}
+
 json SchemaBuilder::build() {
   const json layer = {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}};
   defs_["vector2"] = numbers(2, "number");
@@ -299,32 +333,36 @@ json SchemaBuilder::build() {
       {"additionalProperties", false}};
   defs_["eventList"] = {{"type", "array"}, {"items", defRef("eventEntry")}};
 
-  const json id = {{"type", "string"}, {"minLength", 1}, {"pattern", "^[^/]+$"}};
-  json common = {{"$schema", {{"type", "string"}}},
-                 {"id", id},
-                 {"name", {{"type", "string"}}},
-                 {"layer", defRef("layer")},
-                 {"active", {{"type", "boolean"}, {"default", true}}},
-                 {"position", defRef("vector3")},
-                 {"rotation", defRef("rotation")},
-                 {"scale", defRef("vector3")}};
-  json plain = common;
-  plain["components"] = {{"type", "array"}, {"items", defRef("component")}};
-  plain["children"] = {{"type", "array"}, {"items", defRef("object")}};
-  defs_["plainObject"] = {
-      {"type", "object"}, {"properties", plain}, {"additionalProperties", false}};
-  json instance = common;
-  instance["template"] = {{"type", "string"}, {"minLength", 1}};
-  instance["set"] = {
-      {"type", "object"}, {"patternProperties", setPatterns}, {"additionalProperties", false}};
-  defs_["instance"] = {{"type", "object"},
-                       {"properties", instance},
-                       {"required", json::array({"template"})},
-                       {"additionalProperties", false}};
-  defs_["object"] = {{"if", {{"type", "object"}, {"required", json::array({"template"})}}},
-                     {"then", defRef("instance")},
-                     {"else", defRef("plainObject")}};
-  defs_["template"] = defRef("object");
+  json plain = json::object(), instance = json::object();
+  for (const data::ObjectKeyInfo& k : data::kObjectKeys) {
+    if (!k.plain && !k.instance) continue;
+    json p = objectKeyValue(k.value, setPatterns);
+    p["description"] = p["markdownDescription"] = k.description;
+    if (!k.defaultJson.empty()) p["default"] = json::parse(k.defaultJson);
+    if (k.plain) plain[std::string(k.name)] = p;
+    if (k.instance) instance[std::string(k.name)] = std::move(p);
+  }
+  const std::string templateKey(data::objectKeyName(data::ObjectKey::Template));
+  auto objectDefs = [&](bool topOfFile) {
+    json plainKeys = plain, instanceKeys = instance;
+    // The top object of a file may name its schema for editors; the loader skips that key
+    // there, and only there.
+    if (topOfFile) plainKeys["$schema"] = instanceKeys["$schema"] = {{"type", "string"}};
+    return std::pair{
+        json{{"type", "object"}, {"properties", plainKeys}, {"additionalProperties", false}},
+        json{{"type", "object"},
+             {"properties", instanceKeys},
+             {"required", json::array({templateKey})},
+             {"additionalProperties", false}}};
+  };
+  auto [plainObject, instanceObject] = objectDefs(false);
+  defs_["plainObject"] = std::move(plainObject);
+  defs_["instance"] = std::move(instanceObject);
+  const json isInstance = {{"type", "object"}, {"required", json::array({templateKey})}};
+  defs_["object"] = {
+      {"if", isInstance}, {"then", defRef("instance")}, {"else", defRef("plainObject")}};
+  auto [plainFile, instanceFile] = objectDefs(true);
+  defs_["template"] = {{"if", isInstance}, {"then", instanceFile}, {"else", plainFile}};
   defs_["scene"] = {{"type", "object"},
                     {"properties",
                      {{"$schema", {{"type", "string"}}},
