@@ -70,18 +70,16 @@ std::string fieldText(const FieldDesc& f, const json& fallback, bool markdown) {
 }
 
 // An enumeration as level data writes it, its number or its name, each value explained in
-// the form editors show beside completions (`enumDescriptions`).
+// the form editors show beside completions and on hover (`enumDescriptions`).
 json enumSchema(const EnumDesc& e) {
   json values = json::array(), names = json::array();
   json valueTexts = json::array(), nameTexts = json::array();
-  std::string list;
   for (const EnumDesc::Item& i : e.items) {
     const std::string meaning = i.description.empty() ? "" : ": " + i.description;
     values.push_back(i.value);
     names.push_back(i.name);
     valueTexts.push_back(i.name + meaning);
     nameTexts.push_back(std::to_string(i.value) + meaning);
-    list += "\n- `" + i.name + "` (" + std::to_string(i.value) + ")" + meaning;
   }
   for (const EnumDesc::Item& i : e.aliases) {
     const EnumDesc::Item* same = e.find(i.value);
@@ -90,7 +88,7 @@ json enumSchema(const EnumDesc& e) {
   }
   return {{"title", e.name},
           {"description", e.name + ": its number or its name"},
-          {"markdownDescription", "`" + e.name + "`: its number or its name\n" + list},
+          {"markdownDescription", "`" + e.name + "`: its number or its name"},
           {"anyOf", json::array({{{"enum", values}, {"enumDescriptions", valueTexts}},
                                  {{"enum", names}, {"enumDescriptions", nameTexts}}})}};
 }

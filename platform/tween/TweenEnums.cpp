@@ -31,7 +31,8 @@ std::string easeMeaning(std::string_view name) {
                                  : curve == "expo"  ? "exponential"
                                  : curve == "circ"  ? "circular"
                                                     : curve;
-  return how + ", on a " + std::string(shape) + " curve";
+  const char* article = shape == "exponential" ? "an" : "a";
+  return how + ", on " + article + " " + std::string(shape) + " curve";
 }
 
 std::vector<tl::EnumDesc::Item> easeItems() {

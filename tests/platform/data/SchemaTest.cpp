@@ -64,8 +64,6 @@ TEST(Schema, ExplainsEachFieldAndOffersASnippet) {
   EXPECT_EQ(mode["anyOf"][0]["enumDescriptions"], json({"Walk: at a walk", "Run", "Multipler"}));
   EXPECT_EQ(mode["anyOf"][1]["enumDescriptions"],
             json({"0: at a walk", "1", "2", "the same as Run"}));
-  EXPECT_NE(mode["markdownDescription"].get<std::string>().find("- `Walk` (0): at a walk"),
-            std::string::npos);
 
   const json& snippets = defs["component"]["defaultSnippets"];
   const auto gate = std::find_if(snippets.begin(), snippets.end(),
