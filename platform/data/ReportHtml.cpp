@@ -113,9 +113,8 @@ const char* kScript = R"js(
   var data = JSON.parse(document.getElementById('samples').textContent);
   var plot = document.getElementById('plot');
   var readout = document.getElementById('readout');
-  var ns = 'http://www.w3.org/2000/svg';
   var box = data.plot;
-  var cursor = document.createElementNS(ns, 'line');
+  var cursor = document.createElementNS(plot.namespaceURI, 'line');
   cursor.setAttribute('id', 'cursor');
   cursor.setAttribute('y1', box.top); cursor.setAttribute('y2', box.bottom);
   cursor.style.display = 'none';
@@ -142,7 +141,7 @@ const char* kScript = R"js(
       (at.units === null ? 'no crowd' : at.units + ' units') : '');
   });
   plot.addEventListener('mouseleave', function () { cursor.style.display = 'none'; readout.textContent = ''; });
-  // A timeline row and its markers on the plot and the map light up together.
+  /* A timeline row and its markers on the plot and the map light up together. */
   function light(id, on) {
     document.querySelectorAll('[data-event="' + id + '"]').forEach(function (e) {
       e.classList.toggle('hot', on);
@@ -187,7 +186,7 @@ int maxUnits(const RunReport& report) {
 std::string plotSvg(const RunReport& report) {
   const Box b;
   const double total = std::max(report.run.frames / report.run.fps, 1e-3);
-  const double yStep = niceStep(maxUnits(report), 5);
+  const double yStep = std::max(1.0, niceStep(maxUnits(report), 5));
   const double yTop = std::ceil(maxUnits(report) / yStep) * yStep;
   auto sx = [&](double t) { return b.left + (b.right - b.left) * std::clamp(t / total, 0.0, 1.0); };
   auto sy = [&](double u) { return b.bottom - (b.bottom - b.top) * (u / yTop); };
@@ -213,9 +212,10 @@ std::string plotSvg(const RunReport& report) {
                        num(b.left - 6), num(sy(u) + 4), num(u, 0));
   }
   const double tStep = niceStep(total, 12);
+  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(tStep) + 1e-9)), 0, 3);
   for (double t = 0; t <= total + 1e-9; t += tStep)
     out += fmt::format("<text class=\"tick\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n",
-                       num(sx(t)), num(b.bottom + 16), num(t, tStep < 1 ? 1 : 0));
+                       num(sx(t)), num(b.bottom + 16), num(t, decimals));
   out += fmt::format("<text class=\"tick\" x=\"{}\" y=\"{}\" text-anchor=\"start\">s</text>\n",
                      num(b.right + 10), num(b.bottom + 16));
   out += fmt::format(

@@ -59,23 +59,44 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, LogLayoutTest,
     ::testing::Values(
         // One line an entry, as pipes and files get it by default.
-        LayoutCase{"Plain", LogStyle::Plain, {}, kCollides,
+        LayoutCase{"Plain",
+                   LogStyle::Plain,
+                   {},
+                   kCollides,
                    "> COLLIDE\n> COLLIDE\n> COLLIDE\nwarning: > COLLIDE\ndone\ndone\n"},
         // A warning is not the same line as the information before it.
-        LayoutCase{"Collapsed", LogStyle::Plain, {false, true}, kCollides,
-                   "> COLLIDE \xc3\x97" "3\nwarning: > COLLIDE\ndone \xc3\x97" "2\n"},
-        LayoutCase{"CollapsedRaw", LogStyle::Raw, {false, true}, kCollides,
-                   "<color=#f00>> COLLIDE</color> \xc3\x97" "3\nwarning: <color=#f00>> COLLIDE</color>\n"
-                   "done \xc3\x97" "2\n"},
+        LayoutCase{"Collapsed",
+                   LogStyle::Plain,
+                   {false, true},
+                   kCollides,
+                   "> COLLIDE \xc3\x97"
+                   "3\nwarning: > COLLIDE\ndone \xc3\x97"
+                   "2\n"},
+        LayoutCase{"CollapsedRaw",
+                   LogStyle::Raw,
+                   {false, true},
+                   kCollides,
+                   "<color=#f00>> COLLIDE</color> \xc3\x97"
+                   "3\nwarning: <color=#f00>> COLLIDE</color>\n"
+                   "done \xc3\x97"
+                   "2\n"},
         // The suffix is dimmed in colour; the stamp of a folded run is its first entry's.
-        LayoutCase{"CollapsedColorStamped", LogStyle::Color, {true, true},
-                   {{0.5, LogLevel::Info, "x"}, {0.75, LogLevel::Info, "x"}, {2, LogLevel::Info, "y"}},
-                   "[0.500] x \x1b[2m\xc3\x97" "2\x1b[22m\n[2.000] y\n"},
-        LayoutCase{"Stamped", LogStyle::Plain, {true, false},
-                   {{0, LogLevel::Info, "a"}, {12.3456, LogLevel::Error, "b"}, {12.3456, LogLevel::Error, "b"}},
+        LayoutCase{
+            "CollapsedColorStamped",
+            LogStyle::Color,
+            {true, true},
+            {{0.5, LogLevel::Info, "x"}, {0.75, LogLevel::Info, "x"}, {2, LogLevel::Info, "y"}},
+            "[0.500] x \x1b[2m\xc3\x97"
+            "2\x1b[22m\n[2.000] y\n"},
+        LayoutCase{"Stamped",
+                   LogStyle::Plain,
+                   {true, false},
+                   {{0, LogLevel::Info, "a"},
+                    {12.3456, LogLevel::Error, "b"},
+                    {12.3456, LogLevel::Error, "b"}},
                    "[0.000] a\n[12.346] error: b\n[12.346] error: b\n"},
         LayoutCase{"Nothing", LogStyle::Plain, {true, true}, {}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tl
