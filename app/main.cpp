@@ -138,7 +138,7 @@ int runMain(int argc, char** argv) {
   runCmd
       ->add_flag("--collapse,!--no-collapse", collapseArg,
                  "Print a run of identical log lines once with its length (> COLLIDE \u00d713), "
-                 "when the run of lines ends")
+                 "when the run of lines ends; --no-collapse: one line an entry")
       ->default_str("on with --log color, else off");
   std::string reportArg;
   runCmd
