@@ -13,10 +13,20 @@
 #include "app/SoleInstance.h"
 #include "combat/Combat.h"
 #include "combat/EngageableTarget.h"
+#include "combat/HitOnCollision.h"
+#include "combat/UnitEnemy.h"
 #include "control/UnitsController.h"
 #include "core/Economics.h"
 #include "crowd/UnitFormation.h"
 #include "gates/CounterGate.h"
+#include "hazards/BarrelTrap.h"
+#include "hazards/Explosion.h"
+#include "hazards/FallBox.h"
+#include "hazards/Hummer.h"
+#include "hazards/OilPart.h"
+#include "hazards/Spike.h"
+#include "hazards/Spring.h"
+#include "hazards/Weigher.h"
 #include "platform/data/RunReport.h"
 
 namespace {
@@ -27,6 +37,8 @@ struct Crowd {
   int units = 0;
   int figures = 0;
   float x = 0, z = 0;
+  bool placed = true;  // an emptied squad has no place
+  int layer = -1;      // its figures' layer
 };
 
 // The player's crowd, or the walking squad, of the level that is playing.
@@ -37,6 +49,7 @@ std::optional<Crowd> readCrowd() {
       const tl::Rigidbody* body = unit.get();
       if (!body || body->gameObject().destroyRequested()) continue;
       ++c.figures;
+      c.layer = body->gameObject().layer();
       const UnitHp* hp = body->gameObject().getComponent<UnitHp>();
       c.units += hp ? std::max(0, hp->currentHpCount) : 1;
     }
@@ -52,12 +65,12 @@ std::optional<Crowd> readCrowd() {
       if (!figure || figure->destroyRequested()) continue;
       ++c.units;
       ++c.figures;
+      c.layer = figure->layer();
       x += figure->transform().position().x;
       z += figure->transform().position().z;
     }
-    const tl::Vector3 at = squad->transform().position();
-    c.x = c.units ? static_cast<float>(x / c.units) : at.x;
-    c.z = c.units ? static_cast<float>(z / c.units) : at.z;
+    c.placed = c.units > 0;
+    if (c.placed) c.x = static_cast<float>(x / c.units), c.z = static_cast<float>(z / c.units);
     return c;
   }
   return std::nullopt;
@@ -99,6 +112,47 @@ std::string meleeOpponent() {
   return "";
 }
 
+// The whole of a thing made of parts: up from the part while the object above is itself
+// part of it (holds components), not a mere folder of things.
+const tl::GameObject& wholeOf(const tl::GameObject& part) {
+  const tl::GameObject* at = &part;
+  while (const tl::Transform* parent = at->transform().parent()) {
+    if (parent->gameObject().components().size() <= 1) break;  // its Transform alone
+    at = &parent->gameObject();
+  }
+  return *at;
+}
+
+template <class... Hazards>
+bool isHazard(const tl::GameObject& o) {
+  return ((o.getComponent<Hazards>() != nullptr) || ...);
+}
+
+// What most likely took the crowd's units where it stood: the nearest trap, hazard or
+// fake gate half within a few metres.
+std::string hazardNear(float x, float z, int crowdLayer) {
+  tl::World* world = tl::World::current();
+  if (!world) return "";
+  constexpr float kReach = 6;
+  std::string best;
+  float bestDistance = kReach;
+  for (const tl::GameObject* o : world->objects()) {
+    // The crowd's own figures carry some of the same parts (they die on a saw, for one).
+    if (!o->activeInHierarchy() || o->destroyRequested() || o->layer() == crowdLayer) continue;
+    const GatePart* half = o->getComponent<GatePart>();
+    const bool fakeHalf = half && half->_fake;
+    if (!fakeHalf && !isHazard<Spike, Hummer, BarrelTrap, Explosion, FallBox, OilPart, Spring,
+                               Weigher, UnitEnemy, HitOnCollision>(*o))
+      continue;
+    const tl::Vector3 at = o->transform().position();
+    const float distance = std::hypot(at.x - x, at.z - z);
+    if (distance >= bestDistance) continue;
+    bestDistance = distance;
+    best = fakeHalf ? "fake gate half " + bonusText(*half) : wholeOf(*o).name();
+  }
+  return best;
+}
+
 class GameRecorder {
  public:
   void observe(tl::Runner& runner) {
@@ -118,7 +172,7 @@ class GameRecorder {
     const std::optional<Crowd> crowd = readCrowd();
     if (!crowd) return;
     sample(report, t, *crowd);
-    report.position(t, crowd->x, crowd->z);
+    if (crowd->placed) report.position(t, crowd->x, crowd->z);
     if (Economics* wallet = soleInstance<Economics>())
       report.current().facts = {{"coins", std::to_string(wallet->coins)}};
     // Outcomes are raised during the frame: their units are those at its end.
@@ -226,7 +280,7 @@ class GameRecorder {
     tl::ReportEvent e;
     const std::string opponent = meleeOpponent();
     e.kind = opponent.empty() ? "loss" : "fight";
-    e.label = opponent;
+    e.label = opponent.empty() ? hazardNear(before.x, before.z, before.layer) : opponent;
     e.x = before.x, e.z = before.z;
     open(report, runner, std::move(e), before, false);
   }
