@@ -176,6 +176,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.overlappingPairs = std::size_t(m.world->getPairCache()->getNumOverlappingPairs());
   s.manifolds = std::size_t(m.dispatcher.getNumManifolds());
   s.touchingPairs = m.tracker.touching().size();
+  for (const auto& b : m.bodies) s.planarBodies += b && !b->removed && b->planar && !b->dirty;
   s.pending = m.bodiesToPurge.size() + m.shapesToPurge.size() + m.silenced.size() +
               m.dirtyBodies.size() + m.wokenStatics.size();
   return s;
@@ -414,8 +415,11 @@ uint32_t PhysicsWorld::constraints(BodyId id) const {
 
 void PhysicsWorld::setConstraints(BodyId id, uint32_t constraints) {
   BodyRecord& b = impl_->body(id);
+  const uint32_t before = b.constraints;
   b.constraints = constraints & kFreezeAll;
   impl_->applyConstraints(b);
+  // Becoming planar or ceasing to be changes which pairs Bullet may keep: re-filed.
+  if ((before ^ b.constraints) & kUprightConstraints) impl_->markDirty(b);
   b.rb->activate(true);
 }
 

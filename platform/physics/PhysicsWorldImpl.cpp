@@ -30,6 +30,19 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
   return ((*sa->layers)[sa->layer] >> sb->layer) & 1u;
 }
 
+// A body with its only solid shape a sphere or an upright capsule on the body's vertical
+// axis, which cannot move vertically or tilt: seen from above, a circle.
+bool isPlanar(const BodyRecord& b, const std::vector<ShapeRecord*>& solids) {
+  if (b.kinematic || (b.constraints & kUprightConstraints) != kUprightConstraints ||
+      solids.size() != 1)
+    return false;
+  const ShapeRecord& s = *solids[0];
+  const ShapeGeometry& g = s.geometry;
+  if (g.type == ShapeType::Box || (g.type == ShapeType::Capsule && g.direction != 1)) return false;
+  return s.pose.rotation == rot::identity && s.pose.position.x == 0 && s.pose.position.z == 0 &&
+         g.center.x == 0 && g.center.z == 0;
+}
+
 }  // namespace
 
 btTransform ShapeRecord::frame() const {
@@ -53,6 +66,7 @@ uint32_t filter::word(const BodyRecord* body, bool trigger) {
   uint32_t w = trigger ? kTrigger : 0;
   if (body) {
     w |= kHasBody | (body->kinematic ? 0 : kDynamic);
+    if (body->planar && !trigger) w |= kPlanar;
     w |= (body->id + 1) << kBodyShift;
   }
   return w;
@@ -62,6 +76,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                          btBroadphaseProxy* proxy1) const {
   uint32_t a = uint32_t(proxy0->m_collisionFilterMask);
   uint32_t b = uint32_t(proxy1->m_collisionFilterMask);
+  if (a & b & filter::kPlanar) return false;
   uint32_t bodyA = a >> filter::kBodyShift;
   if (bodyA != 0 && bodyA == b >> filter::kBodyShift) return false;
   if (!layerSetsMeet(*layers, uint32_t(proxy0->m_collisionFilterGroup),
@@ -202,6 +217,8 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& b) {
   }
 
   b.rb->setCollisionShape(shape);
+  b.planar = isPlanar(b, solids);
+  b.planarShape = b.planar ? solids[0] : nullptr;
   b.compound = std::move(compound);
   b.com = com;
   b.inertiaPerMass = inertia;

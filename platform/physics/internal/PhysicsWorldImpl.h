@@ -17,6 +17,7 @@
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/PlanarSeparation.h"
 
 namespace tl {
 
@@ -29,10 +30,11 @@ inline constexpr btScalar kSleepAngular = btScalar(0.1);  // rad/s
 
 // What the pair filter needs of an object lives in its broadphase proxy, so that the
 // filter reads nothing else: the filter group holds a bit per layer of the object's
-// shapes, the filter mask its owning body (id + 1, 0 for none) and kind flags.
+// shapes, the filter mask its owning body (id + 1, 0 for none) and kind flags. Two planar
+// bodies never make a pair: they are separated by PlanarSeparation instead.
 namespace filter {
-inline constexpr uint32_t kTrigger = 1, kHasBody = 2, kDynamic = 4;
-inline constexpr int kBodyShift = 3;
+inline constexpr uint32_t kTrigger = 1, kHasBody = 2, kDynamic = 4, kPlanar = 8;
+inline constexpr int kBodyShift = 4;
 uint32_t word(const BodyRecord* body, bool trigger);
 }  // namespace filter
 
@@ -89,6 +91,10 @@ struct BodyRecord {
   bool enabled = true;
   bool removed = false;
   uint32_t constraints = 0;
+  // Upright and held at its height, with one sphere or vertical capsule on its axis: its
+  // pairs with other planar bodies are separated in 2D (PlanarSeparation).
+  bool planar = false;
+  const ShapeRecord* planarShape = nullptr;
   bool dirty = true;     // shapes or kind changed: the rigid body is rebuilt before use
   bool inWorld = false;  // `rb` is in the Bullet world
   int triggersInWorld = 0;
@@ -134,6 +140,9 @@ struct PhysicsWorld::Impl {
   bool refileAll = false;
   bool aabbsStale = false;
 
+  PlanarSeparation planar;
+  std::vector<BodyRecord*> planarBodies;  // this step's, in id order, as planar.circles
+
   ContactTracker tracker;
   std::vector<ContactTracker::Key> touching;
   std::vector<ContactEvent> events;
@@ -166,6 +175,8 @@ struct PhysicsWorld::Impl {
   // Steps and contacts (PhysicsStep.cpp).
   void step(float dt);
   void applyDrag(float dt);
+  void separatePlanar();
+  void blockPlanar();
   void collectTouching();
   void emitContact(ContactTracker::Key key, ContactPhase phase);
   void purge();
@@ -177,5 +188,9 @@ struct PhysicsWorld::Impl {
 };
 
 std::unique_ptr<btCollisionShape> makeBulletShape(const ShapeGeometry& geometry);
+
+// The constraints a planar body needs: no vertical motion, no tilt.
+inline constexpr uint32_t kUprightConstraints =
+    kFreezePositionY | kFreezeRotationX | kFreezeRotationZ;
 
 }  // namespace tl
