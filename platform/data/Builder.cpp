@@ -105,6 +105,19 @@ void Builder::report(const std::string& file, const std::string& place, std::str
   errors_->push_back(std::move(d));
 }
 
+// The keys (ObjectKeys.h) that plain objects and template instances both write, but for the
+// id, which each names its objects by in its own way. An instance's values replace those of
+// its template's root.
+void Builder::applySharedKeys(const LevelObject& written, GameObject& o) {
+  if (written.name) o.setName(*written.name);
+  if (written.layer) o.setLayer(*written.layer);
+  if (written.active) o.setActive(*written.active);
+  Transform& t = o.transform();
+  if (written.position) t.setLocalPosition(*written.position);
+  if (written.rotation) t.setLocalEulerAngles(*written.rotation);
+  if (written.scale) t.setLocalScale(*written.scale);
+}
+
 GameObject* Builder::build(const LevelObject& written, Transform* parent, Scope& scope,
                            const std::optional<std::string>& idPrefix, const std::string& file,
                            int depth) {
@@ -127,12 +140,7 @@ GameObject* Builder::build(const LevelObject& written, Transform* parent, Scope&
   const std::string name = written.name ? *written.name : written.id ? *written.id : "Object";
   GameObject& o =
       asTemplates_ ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
-  if (written.layer) o.setLayer(*written.layer);
-  if (written.active) o.setActive(*written.active);
-  Transform& t = o.transform();
-  if (written.position) t.setLocalPosition(*written.position);
-  if (written.rotation) t.setLocalEulerAngles(*written.rotation);
-  if (written.scale) t.setLocalScale(*written.scale);
+  applySharedKeys(written, o);
   if (written.id) {
     scope.ids[*written.id] = &o;
     if (idPrefix) o.setDataId(*idPrefix + *written.id);
@@ -168,13 +176,7 @@ GameObject* Builder::buildInstance(const LevelObject& written, Transform* parent
   if (!root) return nullptr;
   nameAfterTemplate(*root, *tpl);
 
-  if (written.name) root->setName(*written.name);
-  if (written.layer) root->setLayer(*written.layer);
-  if (written.active) root->setActive(*written.active);
-  Transform& t = root->transform();
-  if (written.position) t.setLocalPosition(*written.position);
-  if (written.rotation) t.setLocalEulerAngles(*written.rotation);
-  if (written.scale) t.setLocalScale(*written.scale);
+  applySharedKeys(written, *root);
   root->setDataId(written.id && idPrefix ? *idPrefix + *written.id : std::string());
   if (written.id) {
     scope.ids[*written.id] = root;

@@ -5,10 +5,12 @@
 
 #include "platform/core/World.h"
 #include "platform/data/Project.h"
+#include "platform/data/internal/ObjectKeys.h"
 #include "platform/data/internal/ValueJson.h"
 
 namespace tl {
 
+using data::ObjectKey;
 using nlohmann::json;
 
 namespace {
@@ -24,27 +26,55 @@ json componentJson(const Component& c) {
   return {{"component", c.type().name}, {"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 
+// One key of a dumped object (ObjectKeys.h); null for a key the dump leaves out.
+json dumpedKey(ObjectKey key, const GameObject& o) {
+  const Transform& t = o.transform();
+  switch (key) {
+    case ObjectKey::Iid:
+      return o.instanceId();
+    case ObjectKey::Id:
+      return o.dataId().empty() ? json() : json(o.dataId());
+    case ObjectKey::Name:
+      return o.name();
+    case ObjectKey::Path:
+      return o.path();
+    case ObjectKey::Kept:
+      return o.kept();
+    case ObjectKey::Active:
+      return o.activeSelf();
+    case ObjectKey::Layer:
+      return o.layer();
+    case ObjectKey::Position:
+      return vector3(t.position());
+    case ObjectKey::Rotation:
+      return vector3(t.eulerAngles());
+    case ObjectKey::Scale:
+      return vector3(t.localScale());
+    case ObjectKey::Components: {
+      json components = json::array();
+      for (const auto& c : o.components())
+        if (c.get() != &t) components.push_back(componentJson(*c));
+      return components;
+    }
+    case ObjectKey::Children:
+    case ObjectKey::Template:
+    case ObjectKey::Set:
+      return json();  // the dump lists every object by itself, as it is
+  }
+  return json();
+}
+
 }  // namespace
 
 json dumpWorld(World& world) {
   json objects = json::array();
   for (GameObject* o : world.objects()) {
     json j = json::object();
-    j["iid"] = o->instanceId();
-    if (!o->dataId().empty()) j["id"] = o->dataId();
-    j["name"] = o->name();
-    j["path"] = o->path();
-    j["kept"] = o->kept();
-    j["active"] = o->activeSelf();
-    j["layer"] = o->layer();
-    const Transform& t = o->transform();
-    j["position"] = vector3(t.position());
-    j["rotation"] = vector3(t.eulerAngles());
-    j["scale"] = vector3(t.localScale());
-    json components = json::array();
-    for (const auto& c : o->components())
-      if (c.get() != &t) components.push_back(componentJson(*c));
-    j["components"] = std::move(components);
+    for (const data::ObjectKeyInfo& k : data::kObjectKeys) {
+      if (!k.dumped) continue;
+      json v = dumpedKey(k.key, *o);
+      if (!v.is_null()) j[std::string(k.name)] = std::move(v);
+    }
     objects.push_back(std::move(j));
   }
   // Game time is a sum of frame times; microseconds keep 60 s from reading 59.99999999.

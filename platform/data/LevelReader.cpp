@@ -9,6 +9,7 @@
 
 #include "platform/data/internal/KindText.h"
 #include "platform/data/internal/Locate.h"
+#include "platform/data/internal/ObjectKeys.h"
 #include "platform/ui/Animator.h"
 
 namespace tl::data {
@@ -79,9 +80,17 @@ std::vector<std::string> keysOf(const Index& index) {
   return names;
 }
 
-const std::vector<std::string> kObjectKeys{"id",       "name",     "layer", "active",
-                                           "position", "rotation", "scale", "components",
-                                           "children", "template", "set"};
+// The keys a level object may write, for suggestions: those of plain objects and instances
+// alike, since a misspelt key does not tell which one was meant.
+const std::vector<std::string>& levelKeyNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const ObjectKeyInfo& k : kObjectKeys)
+      if (k.plain || k.instance) out.emplace_back(k.name);
+    return out;
+  }();
+  return names;
+}
 
 std::string enumNames(const EnumDesc& e) {
   std::string s;
@@ -561,42 +570,71 @@ std::optional<LevelObject> LevelReader::object(const json& j, const std::string&
   return objectAt(j, place, false);
 }
 
-bool LevelReader::commonKey(const std::string& key, const json& v, const std::string& place,
+void LevelReader::objectKey(const ObjectKeyInfo& k, const json& v, const std::string& place,
                             LevelObject& o) {
-  if (key == "id") {
-    if (!v.is_string() || v.get_ref<const std::string&>().empty())
-      error(place, "\"id\" must be a non-empty string, got " + describeJson(v));
-    else if (v.get_ref<const std::string&>().find('/') != std::string::npos)
-      error(place, "\"id\" cannot contain '/' (it separates the ids of template instances)");
-    else
-      checkId(v.get<std::string>(), place), o.id = v.get<std::string>();
-  } else if (key == "name") {
-    if (v.is_string())
-      o.name = v.get<std::string>();
-    else
-      error(place, "\"name\" must be a string, got " + describeJson(v));
-  } else if (key == "layer") {
-    if (v.is_number_integer() && !v.is_number_unsigned()
-            ? (v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 31)
-            : (v.is_number_unsigned() && v.get<std::uint64_t>() <= 31))
-      o.layer = v.get<int>();
-    else
-      error(place, "\"layer\" must be an integer from 0 to 31, got " + describeJson(v));
-  } else if (key == "active") {
-    if (v.is_boolean())
-      o.active = v.get<bool>();
-    else
-      error(place, "\"active\" must be true or false, got " + describeJson(v));
-  } else if (key == "position" || key == "rotation" || key == "scale") {
+  const std::string key(k.name);
+  auto readVector = [&](std::optional<Vector3>& out) {
     float f[3];
     if (vector(v, 3, false, join(place, key), "a vector [x, y, z]", f))
-      (key == "position"   ? o.position
-       : key == "rotation" ? o.rotation
-                           : o.scale) = Vector3{f[0], f[1], f[2]};
-  } else {
-    return false;
+      out = Vector3{f[0], f[1], f[2]};
+  };
+  switch (k.key) {
+    case ObjectKey::Id:
+      if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        error(place, quote(key) + " must be a non-empty string, got " + describeJson(v));
+      else if (v.get_ref<const std::string&>().find('/') != std::string::npos)
+        error(place,
+              quote(key) + " cannot contain '/' (it separates the ids of template instances)");
+      else
+        checkId(v.get<std::string>(), place), o.id = v.get<std::string>();
+      return;
+    case ObjectKey::Name:
+      if (v.is_string())
+        o.name = v.get<std::string>();
+      else
+        error(place, quote(key) + " must be a string, got " + describeJson(v));
+      return;
+    case ObjectKey::Layer:
+      if (v.is_number_integer() && !v.is_number_unsigned()
+              ? (v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 31)
+              : (v.is_number_unsigned() && v.get<std::uint64_t>() <= 31))
+        o.layer = v.get<int>();
+      else
+        error(place, quote(key) + " must be an integer from 0 to 31, got " + describeJson(v));
+      return;
+    case ObjectKey::Active:
+      if (v.is_boolean())
+        o.active = v.get<bool>();
+      else
+        error(place, quote(key) + " must be true or false, got " + describeJson(v));
+      return;
+    case ObjectKey::Position:
+      return readVector(o.position);
+    case ObjectKey::Rotation:
+      return readVector(o.rotation);
+    case ObjectKey::Scale:
+      return readVector(o.scale);
+    case ObjectKey::Components:
+      return components(v, place, o);
+    case ObjectKey::Children:
+      if (!v.is_array()) {
+        error(place, quote(key) + " must be an array, got " + describeJson(v));
+        return;
+      }
+      o.children.reserve(v.size());
+      for (std::size_t i = 0; i < v.size(); ++i)
+        if (auto c = objectAt(v[i], join(place, key + "[" + std::to_string(i) + "]"), true))
+          o.children.push_back(std::move(*c));
+      return;
+    case ObjectKey::Template:
+      return;  // read first: it decides which keys the object may have
+    case ObjectKey::Set:
+      return sets(v, place, o);
+    case ObjectKey::Iid:
+    case ObjectKey::Path:
+    case ObjectKey::Kept:
+      return;  // the dump's own keys; no level object writes them
   }
-  return true;
 }
 
 std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::string& place,
@@ -608,49 +646,35 @@ std::optional<LevelObject> LevelReader::objectAt(const json& j, const std::strin
   }
   LevelObject o;
   o.place = here;
-  auto tpl = j.find("template");
-  if (tpl != j.end()) {
+  const std::string templateKey(objectKeyName(ObjectKey::Template));
+  auto tpl = j.find(templateKey);
+  const bool instance = tpl != j.end();
+  bool known = true;
+  if (instance) {
     if (!tpl->is_string()) {
-      error(here, "\"template\" must name a template, got " + describeJson(*tpl));
+      error(here, quote(templateKey) + " must name a template, got " + describeJson(*tpl));
       return std::nullopt;
     }
     o.templateName = tpl->get<std::string>();
-    bool known = !project_ || project_->findTemplate(o.templateName) != nullptr;
+    known = !project_ || project_->findTemplate(o.templateName) != nullptr;
     if (!known)
       unknown(here, "unknown template " + quote(o.templateName), o.templateName,
-              keysOf(project_->templateIndex), "template");
-    for (auto& [key, v] : j.items()) {
-      if (key == "template" || commonKey(key, v, here, o)) continue;
-      if (key == "set")
-        sets(v, here, o);
-      else if (key == "components" || key == "children")
-        error(here, "a template instance cannot have " + quote(key) +
-                        "; use \"set\" or change the template");
-      else
-        unknown(here, "unknown key " + quote(key), key, kObjectKeys, key);
-    }
-    if (!known) return std::nullopt;
-    return o;
+              keysOf(project_->templateIndex), templateKey);
   }
   for (auto& [key, v] : j.items()) {
-    if (commonKey(key, v, here, o)) continue;
-    if (key == "components") {
-      components(v, here, o);
-    } else if (key == "children") {
-      if (!v.is_array()) {
-        error(here, "\"children\" must be an array, got " + describeJson(v));
-        continue;
-      }
-      o.children.reserve(v.size());
-      for (std::size_t i = 0; i < v.size(); ++i)
-        if (auto c = objectAt(v[i], join(here, "children[" + std::to_string(i) + "]"), true))
-          o.children.push_back(std::move(*c));
-    } else if (key == "set") {
-      error(here, "\"set\" belongs to template instances (objects with \"template\")");
-    } else {
-      unknown(here, "unknown key " + quote(key), key, kObjectKeys, key);
-    }
+    const ObjectKeyInfo* k = findLevelKey(key);
+    if (!k)
+      unknown(here, "unknown key " + quote(key), key, levelKeyNames(), key);
+    else if (instance ? k->instance : k->plain)
+      objectKey(*k, v, here, o);
+    else if (instance)
+      error(here, "a template instance cannot have " + quote(key) +
+                      "; use \"set\" or change the template");
+    else
+      error(here, quote(key) + " belongs to template instances (objects with " +
+                      quote(templateKey) + ")");
   }
+  if (!known) return std::nullopt;
   return o;
 }
 

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/data/internal/ObjectKeys.h"
+
 namespace tl::data {
 
 namespace fs = std::filesystem;
@@ -64,7 +66,8 @@ class LimitedReader {
     return dom_.start_object(n);
   }
   bool key(json::string_t& k) {
-    open_.back() = k == "objects" || k == "children" ? kObjectBeforeList : kObject;
+    open_.back() =
+        k == "objects" || k == objectKeyName(ObjectKey::Children) ? kObjectBeforeList : kObject;
     return dom_.key(k);
   }
   bool end_object() { return open_.pop_back(), value(), dom_.end_object(); }

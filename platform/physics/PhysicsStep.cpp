@@ -1,4 +1,5 @@
-// PhysicsWorld's fixed step: drag, the Bullet step, trigger following and contact events.
+// PhysicsWorld's fixed step: drag, the Bullet step, the planar bodies' separation, trigger
+// following and contact events.
 #include <algorithm>
 
 #include "platform/physics/internal/PhysicsWorldImpl.h"
@@ -8,12 +9,20 @@ namespace tl {
 void PhysicsWorld::Impl::step(float dt) {
   flush();
   applyDrag(dt);
+  // Bullet's step makes the bounds of every awake object, which every object moved since
+  // the last step is; one that is not (none should be) is brought up to date here.
+  for (const Moved& m : movedObjects) {
+    *m.stale = false;
+    if (m.object->getBroadphaseHandle() && !m.object->isActive()) world->updateSingleAabb(m.object);
+  }
+  movedObjects.clear();
   world->stepSimulation(dt, 0, dt);
+  ++stepCount;
+  separatePlanar();
   for (btCollisionObject* o : wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
   wokenStatics.clear();
   for (auto& b : bodies)
-    if (b && b->triggersInWorld > 0 && b->rb->isActive()) syncTriggers(*b);
-  aabbsStale = true;
+    if (b && b->triggersInWorld > 0 && b->rb->isActive()) syncTriggers(*b, false);
 
   collectTouching();
   events.clear();
@@ -34,6 +43,86 @@ void PhysicsWorld::Impl::applyDrag(float dt) {
     if (b->drag != 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1 + b->drag * dt));
     if (b->angularDrag != 0)
       rb.setAngularVelocity(rb.getAngularVelocity() / (1 + b->angularDrag * dt));
+  }
+}
+
+void PhysicsWorld::Impl::separatePlanar() {
+  planar.clear();
+  planarBodies.clear();
+  for (auto& b : bodies) {
+    if (!b || !b->planar || !b->inWorld) continue;
+    const btRigidBody& rb = *b->rb;
+    const ShapeRecord& s = *b->planarShape;
+    const btVector3& origin = rb.getWorldTransform().getOrigin();
+    const btVector3& factor = rb.getLinearFactor();
+    const btVector3& v = rb.getLinearVelocity();
+    // The shape sits on the body's axis, so its middle is the centre of mass.
+    const float half = s.geometry.type == ShapeType::Capsule
+                           ? std::max(0.0f, s.geometry.height / 2 - s.geometry.radius)
+                           : 0.0f;
+    PlanarSeparation::Circle& c = planar.circles.emplace_back();
+    c.x = c.startX = origin.x();
+    c.z = c.startZ = origin.z();
+    c.low = origin.y() - half;
+    c.high = origin.y() + half;
+    c.radius = s.geometry.radius;
+    c.invMassX = rb.getInvMass() * factor.x();
+    c.invMassZ = rb.getInvMass() * factor.z();
+    c.vx = v.x();
+    c.vz = v.z();
+    c.shape = s.id;
+    c.layerBit = 1u << s.layer;
+    c.collidesWith = layerMatrix[size_t(s.layer)];
+    c.active = rb.isActive();
+    b->rb->setUserIndex2(int(planarBodies.size()));
+    planarBodies.push_back(b.get());
+  }
+  if (planar.circles.size() < 2) return;
+  blockPlanar();
+  planar.solve(PhysicsWorld::kContactOffset);
+  for (size_t i = 0; i < planarBodies.size(); ++i) {
+    const PlanarSeparation::Circle& c = planar.circles[i];
+    if (!c.moved) continue;
+    btRigidBody& rb = *planarBodies[i]->rb;
+    btTransform t = rb.getWorldTransform();
+    t.getOrigin().setX(c.x);
+    t.getOrigin().setZ(c.z);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.setLinearVelocity(btVector3(c.vx, rb.getLinearVelocity().y(), c.vz));
+    if (c.woken) rb.activate(true);
+  }
+}
+
+void PhysicsWorld::Impl::blockPlanar() {
+  auto circleOf = [this](const btCollisionObject* o) -> PlanarSeparation::Circle* {
+    const int i = o->getUserIndex2();
+    if (i < 0 || size_t(i) >= planarBodies.size() || planarBodies[size_t(i)]->rb.get() != o)
+      return nullptr;
+    return &planar.circles[size_t(i)];
+  };
+  auto solidObstacle = [](const btCollisionObject* o) {
+    return (o->isStaticOrKinematicObject()) &&
+           !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  };
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    // The normal points from body 1 towards body 0.
+    float sign = 1;
+    PlanarSeparation::Circle* c = solidObstacle(b) ? circleOf(a) : nullptr;
+    if (!c && solidObstacle(a)) c = circleOf(b), sign = -1;
+    if (!c) continue;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = m->getContactPoint(p);
+      if (point.getDistance() > PhysicsWorld::kContactOffset) continue;
+      PlanarSeparation::addBlock(*c, sign * point.m_normalWorldOnB.x(),
+                                 sign * point.m_normalWorldOnB.z());
+    }
   }
 }
 
@@ -80,6 +169,7 @@ void PhysicsWorld::Impl::collectTouching() {
         touching.push_back(ContactTracker::key(uint32_t(partA), uint32_t(partB)));
     }
   }
+  if (planar.circles.size() >= 2) planar.collectTouching(offset, touching);
 }
 
 namespace {

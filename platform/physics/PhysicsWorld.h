@@ -25,6 +25,14 @@
 // - A body that moves slower than 0.1 m/s and turns slower than 0.1 rad/s for 2 s falls
 //   asleep; setting a velocity, a force, an impulse or a pose wakes it.
 // - Surfaces have friction 0.6 and do not bounce.
+// - Planar bodies: a dynamic body with its Y position and X/Z rotation frozen whose only
+//   solid shape is a sphere or a Y capsule on its vertical axis (no X/Z offset, no rotation
+//   of its own) is a circle seen from above. Two such bodies are kept apart by the world's
+//   own 2D separation after Bullet's step (overlaps projected out up to 5 mm, the velocity
+//   driving them together taken out, shared by inverse mass) instead of by Bullet; their
+//   contacts are reported like any others. Everything else about them (other bodies,
+//   static shapes, triggers, queries) is Bullet's. A crowd packs as tightly either way, but
+//   not into the same exact positions.
 //
 // Steps and contacts
 // - step(dt) is exactly one Bullet step of dt; the same calls give the same poses bit for
@@ -183,6 +191,7 @@ class PhysicsWorld {
     std::size_t overlappingPairs = 0;           // in Bullet's pair cache
     std::size_t manifolds = 0;                  // Bullet's contact manifolds
     std::size_t touchingPairs = 0;              // pairs touching after the last step
+    std::size_t planarBodies = 0;               // separated from each other in 2D, not by Bullet
     std::size_t pending = 0;  // removed records, silenced shapes, dirty bodies, woken statics
   };
   Stats stats() const;

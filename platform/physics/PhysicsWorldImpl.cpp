@@ -40,6 +40,21 @@ btTransform BodyRecord::transform() const {
   return rb->getWorldTransform() * offset(-com);
 }
 
+bool isPlanar(const BodyRecord& b) {
+  if (b.kinematic || (b.constraints & kUprightConstraints) != kUprightConstraints) return false;
+  const ShapeRecord* solid = nullptr;
+  for (const ShapeRecord* s : b.shapes) {
+    if (!s->enabled || s->trigger) continue;
+    if (solid) return false;
+    solid = s;
+  }
+  if (!solid) return false;
+  const ShapeGeometry& g = solid->geometry;
+  if (g.type == ShapeType::Box || (g.type == ShapeType::Capsule && g.direction != 1)) return false;
+  return solid->pose.rotation == rot::identity && solid->pose.position.x == 0 &&
+         solid->pose.position.z == 0 && g.center.x == 0 && g.center.z == 0;
+}
+
 bool layerSetsMeet(const LayerMatrix& matrix, uint32_t layersA, uint32_t layersB) {
   while (layersB) {
     int layer = std::countr_zero(layersB);
@@ -53,6 +68,7 @@ uint32_t filter::word(const BodyRecord* body, bool trigger) {
   uint32_t w = trigger ? kTrigger : 0;
   if (body) {
     w |= kHasBody | (body->kinematic ? 0 : kDynamic);
+    if (body->planar && !trigger) w |= kPlanar;
     w |= (body->id + 1) << kBodyShift;
   }
   return w;
@@ -62,6 +78,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                          btBroadphaseProxy* proxy1) const {
   uint32_t a = uint32_t(proxy0->m_collisionFilterMask);
   uint32_t b = uint32_t(proxy1->m_collisionFilterMask);
+  if (a & b & filter::kPlanar) return false;
   uint32_t bodyA = a >> filter::kBodyShift;
   if (bodyA != 0 && bodyA == b >> filter::kBodyShift) return false;
   if (!layerSetsMeet(*layers, uint32_t(proxy0->m_collisionFilterGroup),
@@ -202,6 +219,8 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& b) {
   }
 
   b.rb->setCollisionShape(shape);
+  b.planar = isPlanar(b);
+  b.planarShape = b.planar ? solids[0] : nullptr;
   b.compound = std::move(compound);
   b.com = com;
   b.inertiaPerMass = inertia;
@@ -259,9 +278,12 @@ void PhysicsWorld::Impl::applyConstraints(BodyRecord& b) {
 void PhysicsWorld::Impl::addBodyToWorld(BodyRecord& b) {
   world->addRigidBody(b.rb.get(), int(b.solidLayers), int(filter::word(&b, false)));
   b.inWorld = true;
+  b.layerSlots.resize(std::size_t(std::popcount(b.solidLayers)));
+  layerMembers.add(b.rb.get(), b.solidLayers, b.layerSlots.data());
 }
 
 void PhysicsWorld::Impl::removeBodyFromWorld(BodyRecord& b) {
+  layerMembers.remove(b.solidLayers, b.layerSlots.data());
   world->removeRigidBody(b.rb.get());
   b.inWorld = false;
 }
@@ -294,6 +316,7 @@ void PhysicsWorld::Impl::addOwnObject(ShapeRecord& s) {
   placeOwnObject(s);
   world->addCollisionObject(&o, int(1u << s.layer), int(filter::word(s.body, s.trigger)));
   s.inWorld = true;
+  layerMembers.add(&o, 1u << s.layer, &s.layerSlot);
   if (s.body) {
     // A body's trigger is checked every step, even against sleeping bodies.
     o.forceActivationState(DISABLE_DEACTIVATION);
@@ -305,6 +328,7 @@ void PhysicsWorld::Impl::addOwnObject(ShapeRecord& s) {
 
 void PhysicsWorld::Impl::removeOwnObject(ShapeRecord& s) {
   if (!s.inWorld) return;
+  layerMembers.remove(1u << s.layer, &s.layerSlot);
   world->removeCollisionObject(s.object.get());
   s.inWorld = false;
   if (s.body) --s.body->triggersInWorld;
@@ -328,7 +352,13 @@ void PhysicsWorld::Impl::wakeStatic(btCollisionObject& o) {
   }
 }
 
-void PhysicsWorld::Impl::syncTriggers(BodyRecord& b) {
+void PhysicsWorld::Impl::moved(btCollisionObject& object, bool& stale) {
+  if (stale) return;
+  stale = true;
+  movedObjects.push_back({&object, &stale});
+}
+
+void PhysicsWorld::Impl::syncTriggers(BodyRecord& b, bool teleported) {
   if (b.triggersInWorld == 0) return;
   btTransform pose = b.transform();
   for (ShapeRecord* s : b.shapes) {
@@ -336,6 +366,7 @@ void PhysicsWorld::Impl::syncTriggers(BodyRecord& b) {
       btTransform t = pose * s->frame();
       s->object->setWorldTransform(t);
       s->object->setInterpolationWorldTransform(t);
+      if (teleported) moved(*s->object, s->boundsStale);
     }
   }
 }

@@ -91,6 +91,7 @@ class Builder {
                             const std::optional<std::string>& idPrefix, const std::string& file,
                             int depth);
   static void nameAfterTemplate(GameObject& root, const LevelTemplate& t);
+  static void applySharedKeys(const LevelObject& written, GameObject& o);
   void report(const std::string& file, const std::string& place, std::string message);
 
   World& world_;

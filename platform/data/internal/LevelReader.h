@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/internal/ObjectKeys.h"
 #include "platform/data/internal/ProjectData.h"
 
 namespace tl::data {
@@ -54,7 +55,8 @@ class LevelReader {
  private:
   std::optional<LevelObject> objectAt(const nlohmann::json& j, const std::string& place,
                                       bool label);
-  bool commonKey(const std::string& key, const nlohmann::json& v, const std::string& place,
+  // One key of an object, that the object may write.
+  void objectKey(const ObjectKeyInfo& key, const nlohmann::json& v, const std::string& place,
                  LevelObject& o);
   void components(const nlohmann::json& j, const std::string& place, LevelObject& o);
   void sets(const nlohmann::json& j, const std::string& place, LevelObject& o);

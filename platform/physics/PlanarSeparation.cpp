@@ -1,0 +1,237 @@
+// The planar bodies' own separation: a uniform grid for the pairs, then position and
+// velocity passes over them in a fixed order.
+#include "platform/physics/internal/PlanarSeparation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tl {
+
+namespace {
+
+// How far candidate pairs reach beyond touching, so that the pairs found before the passes
+// still hold every touching pair after them unless something moved further than this.
+constexpr float kMargin = 0.05f;
+
+int32_t cellCoordinate(float v, float cellSize) {
+  float c = std::floor(v / cellSize);
+  // Far-away or broken coordinates share the outermost cells; they are still compared exactly.
+  constexpr float kLimit = float(1 << 30);
+  if (!(c > -kLimit)) return -(1 << 30);
+  if (!(c < kLimit)) return 1 << 30;
+  return int32_t(c);
+}
+
+int64_t cellKey(int32_t cx, int32_t cz) {
+  return int64_t((uint64_t(uint32_t(cx)) << 32) | uint32_t(cz));
+}
+
+uint64_t hashKey(int64_t key) {
+  uint64_t x = uint64_t(key) + 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+float verticalGap(const PlanarSeparation::Circle& a, const PlanarSeparation::Circle& b) {
+  return std::max(0.0f, std::max(a.low, b.low) - std::min(a.high, b.high));
+}
+
+// How much of the inverse mass a circle lends to a push along (dx, dz): none into a
+// static obstacle it leans on.
+float share(const PlanarSeparation::Circle& c, float dx, float dz) {
+  for (int i = 0; i < c.blocks; ++i)
+    if (dx * c.blockX[i] + dz * c.blockZ[i] < -0.2f) return 0;
+  return 1;
+}
+
+void wake(PlanarSeparation::Circle& c) {
+  if (!c.active) c.active = c.woken = true;
+  c.moved = true;
+}
+
+}  // namespace
+
+void PlanarSeparation::addBlock(Circle& c, float nx, float nz) {
+  const float length = std::sqrt(nx * nx + nz * nz);
+  if (length < 0.3f) return;  // a floor or a ceiling
+  nx /= length;
+  nz /= length;
+  for (int i = 0; i < c.blocks; ++i)
+    if (nx * c.blockX[i] + nz * c.blockZ[i] > 0.99f) return;  // another point of one face
+  if (c.blocks == 2) return;
+  c.blockX[c.blocks] = nx;
+  c.blockZ[c.blocks] = nz;
+  ++c.blocks;
+}
+
+void PlanarSeparation::buildGrid(float reachMargin) {
+  const size_t n = circles.size();
+  float maxRadius = 0;
+  for (const Circle& c : circles) maxRadius = std::max(maxRadius, c.radius);
+  cellSize_ = std::max(2 * maxRadius + reachMargin, 1e-3f);
+
+  size_t capacity = 16;
+  while (capacity < 2 * n) capacity *= 2;
+  if (cells_.size() != capacity) {
+    cells_.assign(capacity, Cell{});
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {
+    for (Cell& cell : cells_) cell.stamp = 0;
+    stamp_ = 1;
+  }
+  next_.resize(n);
+  cellOf_.resize(n);
+  const size_t mask = capacity - 1;
+  // Filled from the last circle to the first, so that every cell lists its circles in
+  // ascending order.
+  for (size_t i = n; i-- > 0;) {
+    const Circle& c = circles[i];
+    const int64_t key = cellKey(cellCoordinate(c.x, cellSize_), cellCoordinate(c.z, cellSize_));
+    cellOf_[i] = key;
+    size_t slot = hashKey(key) & mask;
+    while (cells_[slot].stamp == stamp_ && cells_[slot].key != key) slot = (slot + 1) & mask;
+    Cell& cell = cells_[slot];
+    if (cell.stamp != stamp_) {
+      cell.stamp = stamp_;
+      cell.key = key;
+      cell.head = -1;
+    }
+    next_[i] = cell.head;
+    cell.head = int32_t(i);
+  }
+}
+
+int32_t PlanarSeparation::cellHead(int64_t key) const {
+  const size_t mask = cells_.size() - 1;
+  for (size_t slot = hashKey(key) & mask; cells_[slot].stamp == stamp_; slot = (slot + 1) & mask)
+    if (cells_[slot].key == key) return cells_[slot].head;
+  return -1;
+}
+
+void PlanarSeparation::addPairIfNear(int32_t i, int32_t j, float reachMargin) {
+  if (i > j) std::swap(i, j);
+  const Circle& a = circles[size_t(i)];
+  const Circle& b = circles[size_t(j)];
+  if (!(a.collidesWith & b.layerBit)) return;
+  const float gap = verticalGap(a, b);
+  const float sum = a.radius + b.radius;
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float reach = sum + reachMargin;
+  if (gap >= reach || dx * dx + dz * dz + gap * gap >= reach * reach) return;
+  // The horizontal distance at which the pair is separated up to the slop.
+  const float solid = sum - kSlop;
+  const float target = solid > gap ? std::sqrt(solid * solid - gap * gap) : 0.0f;
+  pairs_.push_back({i, j, target});
+}
+
+void PlanarSeparation::findPairs(float reachMargin) {
+  pairs_.clear();
+  margin_ = reachMargin;
+  buildGrid(reachMargin);
+  const int32_t n = int32_t(circles.size());
+  // Cell by cell, in the order of their first circles: the pairs within the cell, then those
+  // with the four neighbours on one side (the other four see this cell as theirs).
+  static constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (int32_t first = 0; first < n; ++first) {
+    const int64_t key = cellOf_[size_t(first)];
+    if (cellHead(key) != first) continue;
+    for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+      for (int32_t j = next_[size_t(i)]; j >= 0; j = next_[size_t(j)])
+        addPairIfNear(i, j, reachMargin);
+    const int32_t cx = int32_t(key >> 32), cz = int32_t(uint32_t(key));
+    for (const auto& d : kForward) {
+      const int32_t other = cellHead(cellKey(cx + d[0], cz + d[1]));
+      if (other < 0) continue;
+      for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+        for (int32_t j = other; j >= 0; j = next_[size_t(j)]) addPairIfNear(i, j, reachMargin);
+    }
+  }
+}
+
+void PlanarSeparation::solve(float contactOffset) {
+  findPairs(contactOffset + kMargin);
+
+  for (int iteration = 0; iteration < kPositionIterations; ++iteration) {
+    for (const Pair& p : pairs_) {
+      if (p.reach <= 0) continue;
+      Circle& a = circles[size_t(p.a)];
+      Circle& b = circles[size_t(p.b)];
+      if (!a.active && !b.active) continue;
+      const float dx = b.x - a.x, dz = b.z - a.z;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 >= p.reach * p.reach) continue;
+      const float d = std::sqrt(d2);
+      // Two circles on one spot part along x, the same way every time.
+      const float nx = d > 1e-6f ? dx / d : 1.0f;
+      const float nz = d > 1e-6f ? dz / d : 0.0f;
+      const float sa = share(a, -nx, -nz), sb = share(b, nx, nz);
+      const float ax = a.invMassX * sa, az = a.invMassZ * sa;
+      const float bx = b.invMassX * sb, bz = b.invMassZ * sb;
+      const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
+      if (w <= 0) continue;
+      const float lambda = (p.reach - d) / w;
+      wake(a);
+      wake(b);
+      a.x -= lambda * ax * nx;
+      a.z -= lambda * az * nz;
+      b.x += lambda * bx * nx;
+      b.z += lambda * bz * nz;
+    }
+  }
+
+  for (int iteration = 0; iteration < kVelocityIterations; ++iteration) {
+    for (const Pair& p : pairs_) {
+      if (p.reach <= 0) continue;
+      Circle& a = circles[size_t(p.a)];
+      Circle& b = circles[size_t(p.b)];
+      if (!a.active && !b.active) continue;
+      const float dx = b.x - a.x, dz = b.z - a.z;
+      const float d2 = dx * dx + dz * dz;
+      const float contact = p.reach + 2 * kSlop;
+      if (d2 >= contact * contact) continue;
+      const float d = std::sqrt(d2);
+      const float nx = d > 1e-6f ? dx / d : 1.0f;
+      const float nz = d > 1e-6f ? dz / d : 0.0f;
+      const float approach = (b.vx - a.vx) * nx + (b.vz - a.vz) * nz;
+      if (approach >= 0) continue;
+      const float sa = share(a, -nx, -nz), sb = share(b, nx, nz);
+      const float ax = a.invMassX * sa, az = a.invMassZ * sa;
+      const float bx = b.invMassX * sb, bz = b.invMassZ * sb;
+      const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
+      if (w <= 0) continue;
+      const float lambda = -approach / w;
+      wake(a);
+      wake(b);
+      a.vx -= lambda * ax * nx;
+      a.vz -= lambda * az * nz;
+      b.vx += lambda * bx * nx;
+      b.vz += lambda * bz * nz;
+    }
+  }
+  // A circle that moved by half the margin may have come within reach of one that was not a
+  // candidate: then the touching pairs are looked for anew.
+  float moved = 0;
+  for (const Circle& c : circles)
+    if (c.moved) moved = std::max({moved, std::abs(c.x - c.startX), std::abs(c.z - c.startZ)});
+  refind_ = 2 * moved * std::sqrt(2.0f) > kMargin;
+}
+
+void PlanarSeparation::collectTouching(float contactOffset,
+                                       std::vector<ContactTracker::Key>& touching) {
+  if (refind_ || margin_ < contactOffset) findPairs(contactOffset + kMargin);
+  refind_ = false;
+  for (const Pair& p : pairs_) {
+    const Circle& a = circles[size_t(p.a)];
+    const Circle& b = circles[size_t(p.b)];
+    const float gap = verticalGap(a, b);
+    const float reach = a.radius + b.radius + contactOffset;
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    if (dx * dx + dz * dz + gap * gap <= reach * reach)
+      touching.push_back(ContactTracker::key(a.shape, b.shape));
+  }
+}
+
+}  // namespace tl

@@ -1,0 +1,87 @@
+#pragma once
+// Separation of upright bodies that cannot leave their plane, in 2D, without Bullet.
+//
+// A planar body is dynamic, cannot move vertically or tilt (Y position and X/Z rotation
+// frozen) and has one solid shape, a sphere or a vertical capsule centred on its axis: seen
+// from above it is a circle that stays upright at a fixed height. Bullet never builds pairs
+// between two of them (the pair filter rejects them); everything else about them (the
+// ground, triggers, other bodies, queries) stays with Bullet. After each Bullet step their
+// overlaps are projected apart here and the velocity that drives one into the other is
+// taken out, weighted by inverse mass as a contact solver would.
+//
+// Pairs are found in a uniform grid of cells wider than any two radii, filled in body order
+// each step; every pass runs over the pairs in that order, so the same input always gives
+// the same result. The storage is kept from step to step.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/internal/ContactTracker.h"
+
+namespace tl {
+
+class PlanarSeparation {
+ public:
+  // Overlap left unresolved so that a pair pushed together stays in contact (touching)
+  // rather than flickering apart; Bullet keeps a similar allowance.
+  static constexpr float kSlop = 0.005f;
+  static constexpr int kPositionIterations = 4;
+  static constexpr int kVelocityIterations = 4;
+
+  struct Circle {
+    float x = 0, z = 0;            // the axis, in the world
+    float startX = 0, startZ = 0;  // where the step left it
+    float low = 0, high = 0;       // the vertical segment of the axis (a sphere's is one point)
+    float radius = 0;
+    float invMassX = 0, invMassZ = 0;  // inverse mass, zero along a frozen axis
+    float vx = 0, vz = 0;
+    uint32_t shape = 0;
+    uint32_t layerBit = 0;      // 1 << layer
+    uint32_t collidesWith = 0;  // the layer matrix's row of its layer
+    // Up to two horizontal normals of static or kinematic shapes it touches, pointing out of
+    // them: it is not pushed into those (a neighbour behind it gives way instead).
+    float blockX[2] = {0, 0}, blockZ[2] = {0, 0};
+    int blocks = 0;
+    bool active = true;  // awake; a sleeping circle is woken when it is pushed
+    bool moved = false;  // position or velocity changed here
+    bool woken = false;
+  };
+
+  // The circles of this step, in body order; filled by the caller, read back after solve().
+  std::vector<Circle> circles;
+
+  void clear() { circles.clear(); }
+  static void addBlock(Circle& c, float nx, float nz);
+  // Finds the pairs, projects the overlaps apart and removes the approaching velocities.
+  void solve(float contactOffset);
+  // Adds the pairs closer than their radii plus `contactOffset` to `touching`.
+  void collectTouching(float contactOffset, std::vector<ContactTracker::Key>& touching);
+
+  std::size_t pairCount() const { return pairs_.size(); }
+
+ private:
+  struct Pair {
+    int32_t a, b;
+    float reach;  // horizontal distance at which the two just touch
+  };
+  struct Cell {
+    int64_t key = 0;
+    int32_t head = -1;
+    uint32_t stamp = 0;
+  };
+
+  void buildGrid(float reachMargin);
+  void findPairs(float reachMargin);
+  void addPairIfNear(int32_t i, int32_t j, float reachMargin);
+  int32_t cellHead(int64_t key) const;
+
+  std::vector<Pair> pairs_;
+  std::vector<Cell> cells_;
+  std::vector<int32_t> next_;
+  std::vector<int64_t> cellOf_;
+  uint32_t stamp_ = 0;
+  float cellSize_ = 1;
+  float margin_ = 0;  // how far the candidate pairs reach beyond touching
+  bool refind_ = false;
+};
+
+}  // namespace tl
