@@ -90,16 +90,16 @@ TEST_P(DemoE2ETest, PlaysEveryLevelToAWinThroughItsScreens) {
                                              kLevelFourLine, "scene", "win"}));
   for (const Step& s : story) EXPECT_NE(s.what, "lose") << "frame " << s.frame;
 
-  // The Win screen's button is clicked at 11.6 s, 26.6 s and 40.7 s; each level is won
-  // before, the last one well within the minute.
+  // The Win screen's button is clicked at 12.4 s, 27.4 s and 41.8 s; each level is won
+  // with some time to spare before, the last one well within the minute.
   std::vector<int> wins, reloads;
   for (const Step& s : story) {
     if (s.what == "win" && (wins.size() == reloads.size())) wins.push_back(s.frame);
     if (s.what == "scene" && s.frame > 0) reloads.push_back(s.frame);
   }
   ASSERT_EQ(wins.size(), 4u);
-  EXPECT_EQ(reloads, (std::vector<int>{696, 1596, 2442}));
-  for (std::size_t i = 0; i < reloads.size(); ++i) EXPECT_LT(wins[i], reloads[i] - 20) << i;
+  EXPECT_EQ(reloads, (std::vector<int>{744, 1644, 2508}));
+  for (std::size_t i = 0; i < reloads.size(); ++i) EXPECT_LT(wins[i], reloads[i] - 30) << i;
   EXPECT_LT(wins[3], 60 * 60 - 180);
 
   // The world turns once in level 1, after its last fight and before its win.
@@ -259,6 +259,8 @@ TEST_P(DemoE2ETest, TheSquadLevelIsWonASecondAfterTheSquadFallsOnTheWall) {
   EXPECT_EQ(label, "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DemoE2ETest, ::testing::Values(0, 1));
+// Seed 2 once won level 1 a frame or two before the click, seed 3 once left a squad figure
+// stuck behind the figures the oil had caught.
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoE2ETest, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
