@@ -29,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -203,6 +204,34 @@ void BM_PlanarCrowdVsBareBullet(benchmark::State& state) {
 BENCHMARK(BM_PlanarCrowdVsBareBullet)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanarCrowdVsBareBullet)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanarCrowdVsBareBullet)->Arg(20000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The backend alone with the same motion as the Box2D measurement in docs/performance.md:
+// planar spheres without a floor, each step given v = -p / 2 (towards the origin), one step
+// of PhysicsWorld (Bullet integrating them, the 2D separation keeping them apart).
+void BM_PlanarBackend(benchmark::State& state) {
+  const int n = int(state.range(0));
+  tl::PhysicsWorld world{{0, 0, 0}};
+  std::vector<tl::BodyId> bodies;
+  for (int i = 0; i < n; ++i) {
+    tl::BodyDesc d;
+    d.pose.position = gridPosition(i, n);
+    d.constraints = tl::kFreezePositionY | tl::kFreezeRotation;
+    tl::BodyId body = world.createBody(d);
+    tl::ShapeDesc s;
+    s.geometry = tl::ShapeGeometry::sphere(kRadius);
+    world.addShape(s, body);
+    bodies.push_back(body);
+  }
+  auto step = [&] {
+    for (tl::BodyId body : bodies) world.setVelocity(body, world.position(body) * -0.5f);
+    world.step(kDt);
+  };
+  for (int i = 0; i < 30; ++i) step();
+  for (auto _ : state) step();
+  state.counters["contacts"] = double(world.stats().touchingPairs) / n;
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_PlanarBackend)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The engine's crowd alone, for profiling it.
 void BM_PlanarCrowd(benchmark::State& state) {

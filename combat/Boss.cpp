@@ -13,15 +13,29 @@
 TL_DESCRIBE(Boss) {
   d.summary("the boss: swings at units in reach after the first contact; wins when destroyed");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("_layer", &Boss::_layer);
-  d.field("_unitAnimation", &Boss::_unitAnimation);
-  d.field("_attackRadius", &Boss::_attackRadius);
-  d.field("_startAttackDelay", &Boss::_startAttackDelay);
-  d.field("_attackDelay", &Boss::_attackDelay);
-  d.field("_killDelay", &Boss::_killDelay);
-  d.field("_reloadDelay", &Boss::_reloadDelay);
-  d.field("_damage", &Boss::_damage);
-  d.runtime("_attacking", &Boss::_attacking);
+  d.field("_layer", &Boss::_layer)
+      .describe("layers of the player's units the boss strikes")
+      .example("[9]");
+  d.field("_unitAnimation", &Boss::_unitAnimation).describe("the boss's animation");
+  d.field("_attackRadius", &Boss::_attackRadius)
+      .describe("radius of the area hit around the boss", "m")
+      .example("3");
+  d.field("_startAttackDelay", &Boss::_startAttackDelay)
+      .describe("from the first contact to the first swing", "s")
+      .example("0.4");
+  d.field("_attackDelay", &Boss::_attackDelay)
+      .describe("from the start of a swing to the reload", "s")
+      .example("1.2");
+  d.field("_killDelay", &Boss::_killDelay)
+      .describe("from the start of a swing to its hit", "s")
+      .example("0.6");
+  d.field("_reloadDelay", &Boss::_reloadDelay)
+      .describe("from a reload to the next swing", "s")
+      .example("0.4");
+  d.field("_damage", &Boss::_damage)
+      .describe("hit points taken from each unit struck")
+      .example("2");
+  d.runtime("_attacking", &Boss::_attacking).describe("the attack cycle has started");
   d.invokable("Attack", &Boss::Attack);
   d.invokable("Attacking", &Boss::Attacking);
   d.invokable("Reload", &Boss::Reload);

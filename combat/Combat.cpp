@@ -6,10 +6,11 @@
 
 TL_DESCRIBE(Combat) {
   d.summary("the melee queue: one pair trades one hit point a side per frame");
-  d.runtime("countOfCombatPairs", &Combat::countOfCombatPairs);
+  d.runtime("countOfCombatPairs", &Combat::countOfCombatPairs)
+      .describe("melee pairs queued at the start of the frame");
   d.runtimeValue<std::vector<CombatPair>>("combatPairs", [](const Combat& c) {
-    return std::vector<CombatPair>(c.combatPairs.begin(), c.combatPairs.end());
-  });
+     return std::vector<CombatPair>(c.combatPairs.begin(), c.combatPairs.end());
+   }).describe("the melee pairs queued, the next to fight first");
   d.operation("AddCombatPair", &Combat::AddCombatPair);
 }
 

@@ -1,8 +1,8 @@
 #include "combat/CombatPair.h"
 
 TL_DESCRIBE_RECORD(CombatPair) {
-  r.field("allyUnit", &CombatPair::allyUnit);
-  r.field("enemyUnit", &CombatPair::enemyUnit);
+  r.field("allyUnit", &CombatPair::allyUnit).describe("hit points of the player's unit");
+  r.field("enemyUnit", &CombatPair::enemyUnit).describe("hit points of the opponent");
 }
 
 void CombatPair::Battle() {

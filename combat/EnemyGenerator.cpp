@@ -7,8 +7,9 @@
 
 TL_DESCRIBE(EnemyGenerator) {
   d.summary("places single enemies evenly along segments before the first frame");
-  d.field("_enemyTemplate", &EnemyGenerator::_enemyTemplate);
-  d.field("ePoints", &EnemyGenerator::ePoints);
+  d.field("_enemyTemplate", &EnemyGenerator::_enemyTemplate)
+      .describe("the single enemy placed along the segments");
+  d.field("ePoints", &EnemyGenerator::ePoints).describe("the segments enemies are placed along");
   d.operation("Generate", &EnemyGenerator::Generate);
 }
 

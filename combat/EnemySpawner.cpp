@@ -13,18 +13,29 @@
 TL_DESCRIBE(EnemySpawner) {
   d.summary(
       "an enemy formation: spawns its units, sends them at the crowd, reports when wiped out");
-  d.field("_enemyMeleeTemplate", &EnemySpawner::_enemyMeleeTemplate);
-  d.field("units", &EnemySpawner::units);
-  d.field("count", &EnemySpawner::count);
-  d.field("unitSpeed", &EnemySpawner::unitSpeed);
-  d.field("unitSpeedInFight", &EnemySpawner::unitSpeedInFight);
-  d.field("_radius", &EnemySpawner::_radius);
-  d.field("_unitCountPresenter", &EnemySpawner::_unitCountPresenter);
-  d.runtime("_target", &EnemySpawner::_target);
-  d.runtime("_direction", &EnemySpawner::_direction);
+  d.field("_enemyMeleeTemplate", &EnemySpawner::_enemyMeleeTemplate)
+      .describe("the enemy unit spawned, one a frame");
+  d.field("units", &EnemySpawner::units)
+      .describe("the formation's units (physics bodies); spawned ones are appended");
+  d.field("count", &EnemySpawner::count).describe("units spawned at start").example("8");
+  d.field("unitSpeed", &EnemySpawner::unitSpeed)
+      .describe("pull of the units to the formation's centre while idle: speed = step × pull")
+      .example("50");
+  d.field("unitSpeedInFight", &EnemySpawner::unitSpeedInFight)
+      .describe("pull of the units towards the target once engaged")
+      .example("150");
+  d.field("_radius", &EnemySpawner::_radius)
+      .describe("radius drawn around the formation in the debug overlay", "m")
+      .example("2");
+  d.field("_unitCountPresenter", &EnemySpawner::_unitCountPresenter)
+      .describe("world label showing the number of units");
+  d.runtime("_target", &EnemySpawner::_target)
+      .describe("what the units run at: the engaging crowd");
+  d.runtime("_direction", &EnemySpawner::_direction)
+      .describe("the last unit's direction to the target");
   d.runtimeValue<bool>("OnUnitOverCallback", [](const EnemySpawner& s) {
-    return static_cast<bool>(s.OnUnitOverCallback);
-  });
+     return static_cast<bool>(s.OnUnitOverCallback);
+   }).describe("whether a callback waits for the last unit's loss");
   d.operation("Spawn", &EnemySpawner::Spawn);
   d.operation("MoveToTarget", &EnemySpawner::MoveToTarget);
 }

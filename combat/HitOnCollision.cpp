@@ -7,7 +7,8 @@
 
 TL_DESCRIBE(HitOnCollision) {
   d.summary("takes one hit point from whatever on its layers collides with it");
-  d.field("_layer", &HitOnCollision::_layer);
+  d.field("_layer", &HitOnCollision::_layer)
+      .describe("layers of the figures that lose a hit point on touching it");
 }
 
 void HitOnCollision::OnCollisionEnter(const tl::Collision& collision) {

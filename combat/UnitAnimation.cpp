@@ -4,10 +4,13 @@
 
 TL_DESCRIBE(UnitAnimation) {
   d.summary("requests animation indices through the animator's int parameter \"animation\"");
-  d.field("_animator", &UnitAnimation::_animator);
-  d.field("_animateOnStart", &UnitAnimation::_animateOnStart);
-  d.field("_index", &UnitAnimation::_index);
-  d.runtime("currentIndex", &UnitAnimation::currentIndex);
+  d.field("_animator", &UnitAnimation::_animator)
+      .describe("the animator that receives the animation index");
+  d.field("_animateOnStart", &UnitAnimation::_animateOnStart)
+      .describe("apply _index before the first frame");
+  d.field("_index", &UnitAnimation::_index).describe("animation index applied at start");
+  d.runtime("currentIndex", &UnitAnimation::currentIndex)
+      .describe("the animation index last asked for");
   d.operation("StartAnimation",
               static_cast<void (UnitAnimation::*)()>(&UnitAnimation::StartAnimation));
   d.operation("StartAnimation",

@@ -19,17 +19,27 @@ TL_DESCRIBE(UnitEnemy) {
   d.summary(
       "a single enemy: idle until a layer-14 object enters its trigger, then hunts and "
       "duels the nearest free figure");
-  d.field("layer", &UnitEnemy::layer);
-  d.field("_speed", &UnitEnemy::_speed);
-  d.field("_rotateSpeed", &UnitEnemy::_rotateSpeed);
-  d.field("_radiusToKill", &UnitEnemy::_radiusToKill);
-  d.field("_searchRadius", &UnitEnemy::_searchRadius);
-  d.field("_killedParticle", &UnitEnemy::_killedParticle);
-  d.runtime("canBeKilled", &UnitEnemy::canBeKilled);
-  d.runtime("canKillUnit", &UnitEnemy::canKillUnit);
-  d.runtime("target", &UnitEnemy::target);
-  d.runtime("direction", &UnitEnemy::direction);
-  d.runtime("distance", &UnitEnemy::distance);
+  d.field("layer", &UnitEnemy::layer).describe("layers searched for a victim").example("[9]");
+  d.field("_speed", &UnitEnemy::_speed).describe("forward speed while hunting", "m/s").example("3");
+  d.field("_rotateSpeed", &UnitEnemy::_rotateSpeed)
+      .describe("turning rate: each step turns by step × rate of what is left", "1/s")
+      .example("8");
+  d.field("_radiusToKill", &UnitEnemy::_radiusToKill)
+      .describe("distance to the victim at which the duel begins", "m")
+      .example("1");
+  d.field("_searchRadius", &UnitEnemy::_searchRadius)
+      .describe("radius of the victim search", "m")
+      .example("15");
+  d.field("_killedParticle", &UnitEnemy::_killedParticle)
+      .describe("effect left behind when the enemy is killed by touch");
+  d.runtime("canBeKilled", &UnitEnemy::canBeKilled)
+      .describe("a touch still kills it; cleared once it is activated");
+  d.runtime("canKillUnit", &UnitEnemy::canKillUnit).describe("it is hunting its victim");
+  d.runtime("target", &UnitEnemy::target).describe("the chosen victim");
+  d.runtime("direction", &UnitEnemy::direction)
+      .describe("direction to the victim in the latest hunting step");
+  d.runtime("distance", &UnitEnemy::distance)
+      .describe("distance to the victim in the latest hunting step", "m");
 }
 
 namespace {

@@ -7,9 +7,11 @@
 
 TL_DESCRIBE(UnitHp) {
   d.summary("hit points of a figure; destroys its object when they run out");
-  d.field("hpCount", &UnitHp::hpCount);
-  d.field("hpBar", &UnitHp::hpBar);
-  d.runtime("currentHpCount", &UnitHp::currentHpCount);
+  d.field("hpCount", &UnitHp::hpCount).describe("full hit points").example("1");
+  d.field("hpBar", &UnitHp::hpBar)
+      .describe("optional bar; its x scale shows the remaining fraction");
+  d.runtime("currentHpCount", &UnitHp::currentHpCount)
+      .describe("current hit points, set to hpCount before the first frame");
   d.operation("ReduceHp", static_cast<void (UnitHp::*)()>(&UnitHp::ReduceHp));
   d.operation("ReduceHp", static_cast<void (UnitHp::*)(int)>(&UnitHp::ReduceHp));
 }

@@ -9,12 +9,16 @@
 
 TL_DESCRIBE(UnitInterraction) {
   d.summary("a figure's contacts: kills idle enemies, dies on layer 6, recruits neutral figures");
-  d.runtime("canBeTarget", &UnitInterraction::canBeTarget);
-  d.field("isRecruited", &UnitInterraction::isRecruited);
-  d.runtimeValue<bool>("hasOnKilled",
-                       [](const UnitInterraction& u) { return static_cast<bool>(u.onKilled); });
-  d.runtimeValue<bool>("hasOnAdd",
-                       [](const UnitInterraction& u) { return static_cast<bool>(u.onAdd); });
+  d.runtime("canBeTarget", &UnitInterraction::canBeTarget)
+      .describe("free to be chosen by a hunting enemy");
+  d.field("isRecruited", &UnitInterraction::isRecruited)
+      .describe("a neutral figure that may be recruited");
+  d.runtimeValue<bool>("hasOnKilled", [](const UnitInterraction& u) {
+     return static_cast<bool>(u.onKilled);
+   }).describe("whether a death callback is set");
+  d.runtimeValue<bool>("hasOnAdd", [](const UnitInterraction& u) {
+     return static_cast<bool>(u.onAdd);
+   }).describe("whether a recruit callback is set");
 }
 
 void UnitInterraction::Register(Callback onKilledOutside, Callback onAddOutside) {

@@ -11,11 +11,16 @@ TL_DESCRIBE(UnitMeleeAttacker) {
   d.summary("queues melee pairs on contact and swings at a touched boss on a timer");
   d.needs("Combat", "its melee pairs are never fought");
   d.field("_enemyLayer", &UnitMeleeAttacker::_enemyLayer)
+      .describe("layers of the figures this unit fights")
+      .example("[10, 13]")
       .expectNonEmpty("the unit never fights anything it touches");
-  d.field("unitHp", &UnitMeleeAttacker::unitHp);
-  d.field("unitAnimation", &UnitMeleeAttacker::unitAnimation);
-  d.field("_bossAttackDelay", &UnitMeleeAttacker::_bossAttackDelay);
-  d.runtime("capturedBoss", &UnitMeleeAttacker::capturedBoss);
+  d.field("unitHp", &UnitMeleeAttacker::unitHp).describe("the unit's own hit points");
+  d.field("unitAnimation", &UnitMeleeAttacker::unitAnimation).describe("the unit's animation");
+  d.field("_bossAttackDelay", &UnitMeleeAttacker::_bossAttackDelay)
+      .describe("length of one swing at the boss", "s")
+      .example("0.5");
+  d.runtime("capturedBoss", &UnitMeleeAttacker::capturedBoss)
+      .describe("hit points of the boss this unit attacks");
 }
 
 void UnitMeleeAttacker::Start() {

@@ -4,5 +4,5 @@
 
 TL_DESCRIBE(WithLayer) {
   d.summary("carries a layer mask for the components built on it");
-  d.field("_layer", &WithLayer::_layer);
+  d.field("_layer", &WithLayer::_layer).describe("layers this component acts on");
 }

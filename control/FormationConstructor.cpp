@@ -10,24 +10,31 @@
 #include "platform/core/Describe.h"
 
 TL_DEFINE_ENUM(FormationConstructor::FormationType, "FormationType",
-               {{0, "None"},
-                {1, "Horizontal"},
-                {2, "VerticalLeft"},
-                {3, "VerticalCenter"},
-                {4, "VerticalRight"},
-                {5, "CenterBlock"},
-                {6, "Spiral"}})
+               {{0, "None", "no formation; the grid is left as it is"},
+                {1, "Horizontal", "lines across the crowd, from the centre out"},
+                {2, "VerticalLeft", "columns in depth, from the left edge"},
+                {3, "VerticalCenter", "lines along the direction of travel, from the centre out"},
+                {4, "VerticalRight", "columns in depth, from the right edge"},
+                {5, "CenterBlock", "a square spiral from the centre"},
+                {6, "Spiral", "rings from the border inward"}})
 
 TL_DESCRIBE(FormationConstructor) {
   d.summary("builds the squad's formation grid from the slider's zone and the squad's size");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("_slideInput", &FormationConstructor::_slideInput);
-  d.runtime("_currentFomationType", &FormationConstructor::_currentFomationType);
-  d.field("maximumRowGridCount", &FormationConstructor::maximumRowGridCount);
-  d.runtime("_formationGrid", &FormationConstructor::_formationGrid);
-  d.runtime("_lastValue", &FormationConstructor::_lastValue);
-  d.runtime("canConstruct", &FormationConstructor::canConstruct);
-  d.runtime("lastRadius", &FormationConstructor::lastRadius);
+  d.field("_slideInput", &FormationConstructor::_slideInput)
+      .describe("the slide input whose zones choose the formation");
+  d.runtime("_currentFomationType", &FormationConstructor::_currentFomationType)
+      .describe("the formation last chosen");
+  d.field("maximumRowGridCount", &FormationConstructor::maximumRowGridCount)
+      .describe("side of the square formation grid, in cells");
+  d.runtime("_formationGrid", &FormationConstructor::_formationGrid)
+      .describe("the formation grid: 1 where a unit stands, 0 where free");
+  d.runtime("_lastValue", &FormationConstructor::_lastValue)
+      .describe("the slider value that last chose a formation");
+  d.runtime("canConstruct", &FormationConstructor::canConstruct)
+      .describe("whether choices still change the grid; cleared by a win");
+  d.runtime("lastRadius", &FormationConstructor::lastRadius)
+      .describe("the radius last asked for, drawn by the debug overlay", "m");
   d.operation("ChooseFormation", &FormationConstructor::ChooseFormation);
   d.operation("ChooseFormationWithoutSave", &FormationConstructor::ChooseFormationWithoutSave);
   d.operation("GenerateFormation", &FormationConstructor::GenerateFormation);

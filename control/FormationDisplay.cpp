@@ -5,8 +5,9 @@
 
 TL_DESCRIBE(FormationDisplay) {
   d.summary("draws a formation constructor's grid in the debug drawing");
-  d.field("_formationConstructor", &FormationDisplay::_formationConstructor);
-  d.runtime("vector3", &FormationDisplay::vector3);
+  d.field("_formationConstructor", &FormationDisplay::_formationConstructor)
+      .describe("the formation constructor whose grid is drawn");
+  d.runtime("vector3", &FormationDisplay::vector3).describe("the position last drawn", "m");
 }
 
 void FormationDisplay::OnDrawGizmos() {

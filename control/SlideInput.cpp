@@ -6,10 +6,13 @@
 
 TL_DESCRIBE(SlideInput) {
   d.summary("turns the slider into a three-position switch: snap zones, snap back on release");
-  d.field("_slider", &SlideInput::_slider);
-  d.field("_backDuration", &SlideInput::_backDuration);
-  d.field("ease", &SlideInput::ease);
-  d.runtime("currentSlideValue", &SlideInput::currentSlideValue);
+  d.field("_slider", &SlideInput::_slider).describe("the slider watched and sprung back");
+  d.field("_backDuration", &SlideInput::_backDuration)
+      .describe("duration of the spring back to the zone's snap position", "s")
+      .example("0.2");
+  d.field("ease", &SlideInput::ease).describe("curve of the spring back");
+  d.runtime("currentSlideValue", &SlideInput::currentSlideValue)
+      .describe("snap position of the zone last touched: 0, 0.5 or 1");
   d.operation("OnEndChangeValue", &SlideInput::OnEndChangeValue);
 }
 

@@ -7,8 +7,9 @@
 
 TL_DESCRIBE(UnitCountPresenter) {
   d.summary("shows the units controller's count on a text label");
-  d.field("unitsController", &UnitCountPresenter::unitsController);
-  d.field("text", &UnitCountPresenter::text);
+  d.field("unitsController", &UnitCountPresenter::unitsController)
+      .describe("the units controller whose count is shown");
+  d.field("text", &UnitCountPresenter::text).describe("the world label that shows the count");
 }
 
 void UnitCountPresenter::OnEnable() {

@@ -4,7 +4,7 @@
 
 TL_DESCRIBE(UnitCounter) {
   d.summary("a counter driven from level data; announces every change");
-  d.field("count", &UnitCounter::count);
+  d.field("count", &UnitCounter::count).describe("the counter's starting value");
   d.operation("AddUnit", &UnitCounter::AddUnit);
   d.operation("RemoveUnit", &UnitCounter::RemoveUnit);
 }

@@ -5,23 +5,38 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
-TL_DEFINE_ENUM(UnitMovement::RotateSide, "RotateSide", {{0, "Center"}, {1, "Left"}, {2, "Right"}})
+TL_DEFINE_ENUM(UnitMovement::RotateSide, "RotateSide",
+               {{0, "Center", "straight on"},
+                {1, "Left", "turned to the left"},
+                {2, "Right", "turned to the right"}})
 
 TL_DESCRIBE(UnitMovement) {
   d.summary("walks a squad figure along a direction every physics step; glides it on request");
-  d.field("_randomMovePower", &UnitMovement::_randomMovePower);
-  d.field("_rotateAngle", &UnitMovement::_rotateAngle);
-  d.field("_rotateDuration", &UnitMovement::_rotateDuration);
-  d.field("id", &UnitMovement::id);
-  d.runtime("_rigidbody", &UnitMovement::_rigidbody);
-  d.field("duration", &UnitMovement::duration);
-  d.field("CurrentWalkSpeed", &UnitMovement::CurrentWalkSpeed);
-  d.field("_direction", &UnitMovement::_direction);
-  d.runtime("x", &UnitMovement::x);
-  d.runtime("y", &UnitMovement::y);
-  d.runtime("reloaded", &UnitMovement::reloaded);
-  d.runtime("lastPosition", &UnitMovement::lastPosition);
-  d.runtimeValue<bool>("gliding", [](const UnitMovement& m) { return m.moveTween.isActive(); });
+  d.field("_randomMovePower", &UnitMovement::_randomMovePower)
+      .describe("kept for stored data; not read");
+  d.field("_rotateAngle", &UnitMovement::_rotateAngle)
+      .describe("turn towards a glide's side: Y is degrees per metre sideways", "degrees/m")
+      .example("[0, 10, 0]");
+  d.field("_rotateDuration", &UnitMovement::_rotateDuration)
+      .describe("duration of the turn towards the side", "s")
+      .example("0.3");
+  d.field("id", &UnitMovement::id).describe("an identifier for level data; not read");
+  d.runtime("_rigidbody", &UnitMovement::_rigidbody).describe("the figure's physics body");
+  d.field("duration", &UnitMovement::duration)
+      .describe("duration of a glide, and the delay of the turn back", "s");
+  d.field("CurrentWalkSpeed", &UnitMovement::CurrentWalkSpeed)
+      .describe("walking speed", "m/s")
+      .example("2");
+  d.field("_direction", &UnitMovement::_direction)
+      .describe("walking direction, not normalised: a zero vector stands still")
+      .example("[0, 0, 1]");
+  d.runtime("x", &UnitMovement::x).describe("a random number drawn at start; not read");
+  d.runtime("y", &UnitMovement::y).describe("a random number drawn at start; not read");
+  d.runtime("reloaded", &UnitMovement::reloaded).describe("kept for stored data; not read");
+  d.runtime("lastPosition", &UnitMovement::lastPosition).describe("target of the last glide", "m");
+  d.runtimeValue<bool>("gliding", [](const UnitMovement& m) {
+     return m.moveTween.isActive();
+   }).describe("a glide is under way");
   d.operation("Set", &UnitMovement::Set);
   d.operation("Stop", &UnitMovement::Stop);
   d.operation("Move", &UnitMovement::Move);

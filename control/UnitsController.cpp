@@ -16,21 +16,38 @@
 TL_DESCRIBE(UnitsController) {
   d.summary("the walking squad: scatters figures, recruits neutral ones, wins when it is empty");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("mainUnitColor", &UnitsController::mainUnitColor);
-  d.field("allyColor", &UnitsController::allyColor);
-  d.field("_unitTemplate", &UnitsController::_unitTemplate);
-  d.field("layerMask", &UnitsController::layerMask);
-  d.field("generateRandom", &UnitsController::generateRandom);
-  d.field("generateRandomCount", &UnitsController::generateRandomCount);
-  d.field("direction", &UnitsController::direction);
-  d.field("randomRange", &UnitsController::randomRange);
-  d.field("speed", &UnitsController::speed);
-  d.field("offsetZ", &UnitsController::offsetZ);
-  d.field("units", &UnitsController::units);
-  d.field("formationDensity", &UnitsController::formationDensity);
-  d.runtime("position", &UnitsController::position);
-  d.runtime("mainUnit", &UnitsController::mainUnit);
-  d.runtimeValue<int>("UnitCount", [](const UnitsController& c) { return c.UnitCount(); });
+  d.field("mainUnitColor", &UnitsController::mainUnitColor)
+      .describe("colour given to the main unit")
+      .example("[1, 0.8, 0.1, 1]");
+  d.field("allyColor", &UnitsController::allyColor)
+      .describe("colour given to each recruited unit")
+      .example("[0.2, 0.45, 1, 1]");
+  d.field("_unitTemplate", &UnitsController::_unitTemplate)
+      .describe("the squad unit created at start");
+  d.field("layerMask", &UnitsController::layerMask).describe("kept for stored data; not read");
+  d.field("generateRandom", &UnitsController::generateRandom)
+      .describe("whether the squad is scattered at start")
+      .example("true");
+  d.field("generateRandomCount", &UnitsController::generateRandomCount)
+      .describe("how many units are scattered at start")
+      .example("8");
+  d.field("direction", &UnitsController::direction)
+      .describe("direction the controller's own object moves in");
+  d.field("randomRange", &UnitsController::randomRange)
+      .describe("kept for stored data; the scatter range is fixed");
+  d.field("speed", &UnitsController::speed)
+      .describe("speed of the controller's own object; 0 after a win", "m/s");
+  d.field("offsetZ", &UnitsController::offsetZ).describe("kept for stored data; not read");
+  d.field("units", &UnitsController::units)
+      .describe("the squad's units in the order they joined, the main unit not among them");
+  d.field("formationDensity", &UnitsController::formationDensity)
+      .describe("spacing of the scatter and of the formation grid's cells, 0.1 to 1", "m")
+      .example("0.6");
+  d.runtime("position", &UnitsController::position).describe("the last placement position", "m");
+  d.runtime("mainUnit", &UnitsController::mainUnit).describe("the main unit created at start");
+  d.runtimeValue<int>("UnitCount", [](const UnitsController& c) {
+     return c.UnitCount();
+   }).describe("number of units in the squad");
   d.operation("OnUnitKilled", &UnitsController::OnUnitKilledOperation);
   d.operation("OnUnitKilledAndDestroy", &UnitsController::OnUnitKilledAndDestroyOperation);
   d.operation("MoveByFormation", &UnitsController::MoveByFormation);

@@ -6,7 +6,8 @@
 
 TL_DESCRIBE(Economics) {
   d.summary("the coin wallet");
-  d.field("coins", &Economics::coins);
+  d.field("coins", &Economics::coins)
+      .describe("the coin count of the wallet, kept across scene loads");
   d.operation("AddCoins", &Economics::AddCoins);
   d.operation("ReduceCoins", &Economics::ReduceCoins);
 }

@@ -6,9 +6,12 @@
 
 TL_DESCRIBE(GameManager) {
   d.summary("the game state: level number, play flags, win/lose and level events");
-  d.field("Level", &GameManager::Level);
-  d.runtime("CAN_INTERACT", &GameManager::CAN_INTERACT);
-  d.runtime("GAME_ENDED", &GameManager::GAME_ENDED);
+  d.field("Level", &GameManager::Level)
+      .describe("the current level, from 1; level object Level − 1 is shown");
+  d.runtime("CAN_INTERACT", &GameManager::CAN_INTERACT)
+      .describe("while set, the crowd runs, follows the slider and looks for enemies");
+  d.runtime("GAME_ENDED", &GameManager::GAME_ENDED)
+      .describe("set once the level is won or lost; the crowd's units stop turning and gathering");
   d.operation("Win", static_cast<void (GameManager::*)()>(&GameManager::Win));
   d.operation("Win", static_cast<void (GameManager::*)(float)>(&GameManager::Win));
   d.operation("Lose", &GameManager::Lose);

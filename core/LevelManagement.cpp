@@ -12,7 +12,8 @@
 TL_DESCRIBE(LevelManagement) {
   d.summary("shows the current level's object; next level and retry reload the scene");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("_levels", &LevelManagement::_levels);
+  d.field("_levels", &LevelManagement::_levels)
+      .describe("the level objects in level order: element i is level i + 1");
   d.operation("ResetLevel", &LevelManagement::ResetLevel);
   d.operation("NextLevel", &LevelManagement::NextLevel);
 }

@@ -47,34 +47,69 @@ TL_DESCRIBE(UnitFormation) {
                    "\" and no LevelManagement lists it, so it never runs",
                "add it to a LevelManagement's \"_levels\" or make it active");
   });
-  d.field("_unitTemplate", &UnitFormation::_unitTemplate);
-  d.field("units", &UnitFormation::units);
+  d.field("_unitTemplate", &UnitFormation::_unitTemplate)
+      .describe("the basic unit that gates spawn");
+  d.field("units", &UnitFormation::units)
+      .describe("the crowd's units (their physics bodies), children of the formation");
   d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed)
+      .describe("forward speed while running", "m/s")
+      .example("10")
       .expectPositive("the crowd never runs forward");
-  d.field("moveForwardSpeedInFight", &UnitFormation::moveForwardSpeedInFight);
+  d.field("moveForwardSpeedInFight", &UnitFormation::moveForwardSpeedInFight)
+      .describe("forward speed kept while an enemy is engaged", "m/s");
   d.field("unitSpeed", &UnitFormation::unitSpeed)
+      .describe(
+          "pull of the units towards the formation while no target is set: velocity = distance × "
+          "step × pull")
+      .example("40")
       .expectPositive("the units never follow the crowd");
-  d.field("unitSpeedInFight", &UnitFormation::unitSpeedInFight);
-  d.field("unitSpeedInSpawn", &UnitFormation::unitSpeedInSpawn);
-  d.field("_slider", &UnitFormation::_slider);
-  d.field("_horizontalOffset", &UnitFormation::_horizontalOffset);
+  d.field("unitSpeedInFight", &UnitFormation::unitSpeedInFight)
+      .describe("pull of the units towards the target while one is engaged")
+      .example("100");
+  d.field("unitSpeedInSpawn", &UnitFormation::unitSpeedInSpawn)
+      .describe("pull of the units while a spawn wave runs");
+  d.field("_slider", &UnitFormation::_slider)
+      .describe("the on-screen slider the crowd follows sideways");
+  d.field("_horizontalOffset", &UnitFormation::_horizontalOffset)
+      .describe("sideways travel: slider value v puts the crowd at x = (v − 0.5) × offset", "m")
+      .example("6");
   d.field("_enemyFormationLayer", &UnitFormation::_enemyFormationLayer)
+      .describe("layers of the colliders of enemy formations and counter towers")
+      .example("[10]")
       .expectNonEmpty("the crowd never notices an enemy formation");
-  d.field("_unitCountPresenter", &UnitFormation::_unitCountPresenter);
-  d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter);
-  d.field("_merging", &UnitFormation::_merging);
-  d.runtime("_detectionRadius", &UnitFormation::_detectionRadius);
-  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion).above(0);
-  d.runtime("_currentUnitTemplate", &UnitFormation::_currentUnitTemplate);
-  d.runtime("currentForwardSpeed", &UnitFormation::currentForwardSpeed);
-  d.runtime("_sliderPosition", &UnitFormation::_sliderPosition);
-  d.field("_speed", &UnitFormation::_speed);
-  d.field("_target", &UnitFormation::_target);
-  d.runtime("_direction", &UnitFormation::_direction);
-  d.runtime("distanceToCenter", &UnitFormation::distanceToCenter);
-  d.runtime("direction", &UnitFormation::direction);
-  d.runtime("savedSpeed", &UnitFormation::savedSpeed);
-  d.runtimeValue<int>("UnitCount", [](const UnitFormation& f) { return f.UnitCount(); });
+  d.field("_unitCountPresenter", &UnitFormation::_unitCountPresenter)
+      .describe("world label showing the number of units");
+  d.field("_unitHpCountPresenter", &UnitFormation::_unitHpCountPresenter)
+      .describe("screen label showing the units' hit points added up");
+  d.field("_merging", &UnitFormation::_merging)
+      .describe("whether each spawn wave ends with a merge of equal units");
+  d.runtime("_detectionRadius", &UnitFormation::_detectionRadius)
+      .describe("enemy detection radius, √(unit count) / _detectionRadiusDividion", "m");
+  d.field("_detectionRadiusDividion", &UnitFormation::_detectionRadiusDividion)
+      .describe("divisor of the detection radius: a bigger crowd sees farther")
+      .above(0);
+  d.runtime("_currentUnitTemplate", &UnitFormation::_currentUnitTemplate)
+      .describe("the template the running spawn wave instantiates");
+  d.runtime("currentForwardSpeed", &UnitFormation::currentForwardSpeed)
+      .describe("forward speed in use", "m/s");
+  d.runtime("_sliderPosition", &UnitFormation::_sliderPosition)
+      .describe("the slider value last received, 0 to 1");
+  d.field("_speed", &UnitFormation::_speed)
+      .describe("rate at which the crowd slides towards the slider's position", "1/s")
+      .example("5");
+  d.field("_target", &UnitFormation::_target)
+      .describe("the engaged enemy formation or counter tower");
+  d.runtime("_direction", &UnitFormation::_direction)
+      .describe("the last unit's direction to the target");
+  d.runtime("distanceToCenter", &UnitFormation::distanceToCenter)
+      .describe("the last unit's distance from the formation's position", "m");
+  d.runtime("direction", &UnitFormation::direction)
+      .describe("the last unit's pull direction, flattened");
+  d.runtime("savedSpeed", &UnitFormation::savedSpeed)
+      .describe("unitSpeed saved while a spawn wave runs");
+  d.runtimeValue<int>("UnitCount", [](const UnitFormation& f) {
+     return f.UnitCount();
+   }).describe("number of units, those destroyed since the last physics step included");
   d.operation("Spawn", static_cast<void (UnitFormation::*)(int)>(&UnitFormation::Spawn));
   d.operation("Spawn", static_cast<void (UnitFormation::*)(const tl::Template&, int)>(
                            &UnitFormation::Spawn));

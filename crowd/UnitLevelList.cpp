@@ -4,7 +4,8 @@
 
 TL_DESCRIBE(UnitLevelList) {
   d.summary("the unit level table that the merger reads");
-  d.field("unitLevelStructs", &UnitLevelList::unitLevelStructs);
+  d.field("unitLevelStructs", &UnitLevelList::unitLevelStructs)
+      .describe("the merge rules: row k merges units of level k");
 }
 
 UnitLevelStruct UnitLevelList::GetUnitLevel(int levelIndex) const {

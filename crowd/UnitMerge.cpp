@@ -11,8 +11,10 @@
 
 TL_DESCRIBE(UnitMerge) {
   d.summary("merges groups of equal-level crowd units into fewer units of the next level");
-  d.field("_unitFormation", &UnitMerge::_unitFormation);
-  d.field("_dustEffect", &UnitMerge::_dustEffect);
+  d.field("_unitFormation", &UnitMerge::_unitFormation)
+      .describe("the crowd that receives the merged units");
+  d.field("_dustEffect", &UnitMerge::_dustEffect)
+      .describe("effect played once when a merged batch disappears");
   d.operation("MergeFrom", &UnitMerge::MergeFrom);
 }
 

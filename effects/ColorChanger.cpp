@@ -5,10 +5,11 @@
 
 TL_DESCRIBE(ColorChanger) {
   d.summary("tints a renderer, optionally through a lit material of its own");
-  d.field("_renderer", &ColorChanger::_renderer);
-  d.field("_colorOnStart", &ColorChanger::_colorOnStart);
-  d.field("_startColor", &ColorChanger::_startColor);
-  d.field("_createMaterial", &ColorChanger::_createMaterial);
+  d.field("_renderer", &ColorChanger::_renderer).describe("the renderer that is tinted");
+  d.field("_colorOnStart", &ColorChanger::_colorOnStart).describe("apply _startColor on creation");
+  d.field("_startColor", &ColorChanger::_startColor).describe("colour applied on creation");
+  d.field("_createMaterial", &ColorChanger::_createMaterial)
+      .describe("give the renderer a material of its own on creation");
   d.operation("SetColor", &ColorChanger::SetColor);
   d.operation("SetMaterial", &ColorChanger::SetMaterial);
 }

@@ -6,14 +6,20 @@
 
 TL_DESCRIBE(DOAnimation) {
   d.summary("animates its object from a list of move, rotate and scale steps");
-  d.field("animateOnStart", &DOAnimation::animateOnStart);
-  d.field("updateType", &DOAnimation::updateType);
-  d.field("locationType", &DOAnimation::locationType);
-  d.field("isLooped", &DOAnimation::isLooped);
-  d.field("loopCount", &DOAnimation::loopCount);
-  d.field("loopType", &DOAnimation::loopType);
-  d.field("tweenDatas", &DOAnimation::tweenDatas);
-  d.runtimeValue<bool>("sequence", [](const DOAnimation& a) { return a.sequence.isActive(); });
+  d.field("animateOnStart", &DOAnimation::animateOnStart)
+      .describe("run the steps before the first frame")
+      .example("true");
+  d.field("updateType", &DOAnimation::updateType).describe("which engine update drives the tween");
+  d.field("locationType", &DOAnimation::locationType)
+      .describe("whether Move and Rotate steps work in local or world coordinates");
+  d.field("isLooped", &DOAnimation::isLooped)
+      .describe("whether a sequence of two or more steps loops");
+  d.field("loopCount", &DOAnimation::loopCount).describe("number of loops; -1 loops forever");
+  d.field("loopType", &DOAnimation::loopType).describe("how each loop starts again");
+  d.field("tweenDatas", &DOAnimation::tweenDatas).describe("the steps, in order");
+  d.runtimeValue<bool>("sequence", [](const DOAnimation& a) {
+     return a.sequence.isActive();
+   }).describe("the sequence built by the latest run");
   d.operation("Animate", &DOAnimation::Animate);
 }
 

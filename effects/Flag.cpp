@@ -9,13 +9,18 @@
 TL_DESCRIBE(Flag) {
   d.summary("a waving flag: two blend shapes up and down; raised when the level is won");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("skinnedMesh", &Flag::skinnedMesh);
-  d.runtime("bShape_1", &Flag::bShape_1);
-  d.runtime("toGrowe_1", &Flag::toGrowe_1);
-  d.field("bShape_1Speed", &Flag::bShape_1Speed);
-  d.runtime("bShape_2", &Flag::bShape_2);
-  d.runtime("toGrowe_2", &Flag::toGrowe_2);
-  d.field("bShape_2Speed", &Flag::bShape_2Speed);
+  d.field("skinnedMesh", &Flag::skinnedMesh)
+      .describe("the flag's meshes, each with two blend shapes or more");
+  d.runtime("bShape_1", &Flag::bShape_1).describe("current weight of blend shape 0, 0 to 100");
+  d.runtime("toGrowe_1", &Flag::toGrowe_1).describe("blend shape 0 is growing");
+  d.field("bShape_1Speed", &Flag::bShape_1Speed)
+      .describe("rate of change of blend shape 0", "weight/s")
+      .example("60");
+  d.runtime("bShape_2", &Flag::bShape_2).describe("current weight of blend shape 1, 0 to 100");
+  d.runtime("toGrowe_2", &Flag::toGrowe_2).describe("blend shape 1 is growing");
+  d.field("bShape_2Speed", &Flag::bShape_2Speed)
+      .describe("rate of change of blend shape 1", "weight/s")
+      .example("35");
   d.operation("GrowUp", &Flag::GrowUp);
 }
 

@@ -7,11 +7,19 @@
 
 TL_DESCRIBE(RandomMove) {
   d.summary("wanders between random grid points around its start at 0.5 units a second");
-  d.field("_count", &RandomMove::_count);
-  d.field("_range", &RandomMove::_range);
-  d.field("_multipler", &RandomMove::_multipler);
-  d.runtime("_randomPositions", &RandomMove::_randomPositions);
-  d.runtime("_nextAngle", &RandomMove::_nextAngle);
+  d.field("_count", &RandomMove::_count)
+      .describe("number of random points to wander between, at least 1")
+      .example("4");
+  d.field("_range", &RandomMove::_range)
+      .describe("grid steps the points lie from the start on each axis")
+      .example("1");
+  d.field("_multipler", &RandomMove::_multipler)
+      .describe("size of one grid step", "m")
+      .example("0.5");
+  d.runtime("_randomPositions", &RandomMove::_randomPositions)
+      .describe("the random points, made before the first frame");
+  d.runtime("_nextAngle", &RandomMove::_nextAngle)
+      .describe("heading of the current leg, in Euler angles", "degrees");
   d.invokable("Move", &RandomMove::Move);
 }
 

@@ -6,7 +6,9 @@
 
 TL_DESCRIBE(Rotator) {
   d.summary("spins its object about its own up axis, one turn per _duration seconds");
-  d.field("_duration", &Rotator::_duration);
+  d.field("_duration", &Rotator::_duration)
+      .describe("time for one full turn about the object's up axis", "s")
+      .example("2");
   d.invokable("Rotate", &Rotator::Rotate);
 }
 

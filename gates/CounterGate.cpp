@@ -8,8 +8,9 @@
 TL_DESCRIBE(CounterGate) {
   d.summary("a counter gate: grants the bonus of the first half a unit runs through");
   d.field("_gateParts", &CounterGate::_gateParts)
+      .describe("the halves of the gate, of which only one grants its bonus")
       .expectNonEmpty("the gate has no halves, so it never grants anything");
-  d.runtime("_used", &CounterGate::_used);
+  d.runtime("_used", &CounterGate::_used).describe("the bonus has been granted");
 }
 
 void CounterGate::Start() {

@@ -22,13 +22,22 @@ TL_DESCRIBE(CounterTower) {
                    ", which no unit's \"_enemyLayer\" holds, so nothing ever wears it down",
                "put the tower on a layer the units fight, or add it to their \"_enemyLayer\"");
   });
-  d.field("_unitHp", &CounterTower::_unitHp);
-  d.field("_countPresenter", &CounterTower::_countPresenter);
-  d.field("onDestroy", &CounterTower::onDestroy);
-  d.field("_destroyedTemplate", &CounterTower::_destroyedTemplate);
-  d.field("_destroyPower", &CounterTower::_destroyPower);
-  d.field("_destroyRadius", &CounterTower::_destroyRadius);
-  d.field("_destroyOffset", &CounterTower::_destroyOffset);
+  d.field("_unitHp", &CounterTower::_unitHp).describe("the tower's hit points, on its own object");
+  d.field("_countPresenter", &CounterTower::_countPresenter)
+      .describe("world label showing the hit points left");
+  d.field("onDestroy", &CounterTower::onDestroy)
+      .describe("raised once when the tower is destroyed");
+  d.field("_destroyedTemplate", &CounterTower::_destroyedTemplate)
+      .describe("the broken tower; each direct child carries a physics body");
+  d.field("_destroyPower", &CounterTower::_destroyPower)
+      .describe("strength of the explosion that blows the broken tower apart")
+      .example("4");
+  d.field("_destroyRadius", &CounterTower::_destroyRadius)
+      .describe("radius of that explosion", "m")
+      .example("5");
+  d.field("_destroyOffset", &CounterTower::_destroyOffset)
+      .describe("centre of that explosion from the tower's position", "m")
+      .example("[0, 0.5, -1.5]");
 }
 
 void CounterTower::Engage(tl::Ref<tl::Transform> attacker, std::function<void()> onDefeated) {

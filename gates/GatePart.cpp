@@ -14,21 +14,31 @@
 
 TL_DESCRIBE(GatePart) {
   d.summary("one half of a counter gate: a bonus, or a fake that takes hit points");
-  d.field("_count", &GatePart::_count);
-  d.field("_multipler", &GatePart::_multipler);
-  d.field("_counterType", &GatePart::_counterType);
-  d.field("_textPresenter", &GatePart::_textPresenter);
-  d.field("_renderer", &GatePart::_renderer);
+  d.field("_count", &GatePart::_count).describe("units added by a Count half").example("1");
+  d.field("_multipler", &GatePart::_multipler).describe("factor of a Multipler half").example("2");
+  d.field("_counterType", &GatePart::_counterType).describe("whether the half adds or multiplies");
+  d.field("_textPresenter", &GatePart::_textPresenter)
+      .describe("world label showing the bonus, and \"X\" once a fake is revealed");
+  d.field("_renderer", &GatePart::_renderer)
+      .describe("the half's visible surface, which a revealed fake recolours");
   d.field("_unitLayer", &GatePart::_unitLayer)
+      .describe("layers of the units that take the half and reveal a fake")
+      .example("[9]")
       .expectNonEmpty("no unit ever counts as running through the gate");
-  d.field("_fake", &GatePart::_fake);
-  d.field("_overalReduceCount", &GatePart::_overalReduceCount);
-  d.field("_detectionRadius", &GatePart::_detectionRadius);
-  d.field("_detectionOffset", &GatePart::_detectionOffset);
-  d.field("_fakeMaterial", &GatePart::_fakeMaterial);
-  d.runtime("_collided", &GatePart::_collided);
-  d.runtime("_changedToFake", &GatePart::_changedToFake);
-  d.runtime("_currentReduceCount", &GatePart::_currentReduceCount);
+  d.field("_fake", &GatePart::_fake).describe("the half is a fake");
+  d.field("_overalReduceCount", &GatePart::_overalReduceCount)
+      .describe("hit points the half takes from units once it is fake or used");
+  d.field("_detectionRadius", &GatePart::_detectionRadius)
+      .describe("radius of the sphere in which a unit reveals a fake", "m")
+      .example("4");
+  d.field("_detectionOffset", &GatePart::_detectionOffset)
+      .describe("centre of that sphere from the half's position", "m")
+      .example("[0, 0, -3]");
+  d.field("_fakeMaterial", &GatePart::_fakeMaterial).describe("material a revealed fake shows");
+  d.runtime("_collided", &GatePart::_collided).describe("the half has been used");
+  d.runtime("_changedToFake", &GatePart::_changedToFake).describe("the fake has been revealed");
+  d.runtime("_currentReduceCount", &GatePart::_currentReduceCount)
+      .describe("hit points the half may still take");
   d.operation("Used", &GatePart::Used);
 }
 

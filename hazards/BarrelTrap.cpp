@@ -7,9 +7,12 @@
 
 TL_DESCRIBE(BarrelTrap) {
   d.summary("creates its barrel template at a point when its activator fires");
-  d.field("_barrelTemplate", &BarrelTrap::_barrelTemplate);
-  d.field("_barrelInstantiatePosition", &BarrelTrap::_barrelInstantiatePosition);
-  d.field("_trapActivator", &BarrelTrap::_trapActivator);
+  d.field("_barrelTemplate", &BarrelTrap::_barrelTemplate)
+      .describe("the barrel created when the activator fires");
+  d.field("_barrelInstantiatePosition", &BarrelTrap::_barrelInstantiatePosition)
+      .describe("where the barrel is created");
+  d.field("_trapActivator", &BarrelTrap::_trapActivator)
+      .describe("the activator this trap listens to");
 }
 
 void BarrelTrap::OnEnable() {

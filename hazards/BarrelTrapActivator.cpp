@@ -6,7 +6,7 @@
 
 TL_DESCRIBE(BarrelTrapActivator) {
   d.summary("raises OnActivate once, on the first entry of a player's unit (layer 9)");
-  d.runtime("_activated", &BarrelTrapActivator::_activated);
+  d.runtime("_activated", &BarrelTrapActivator::_activated).describe("the activator has fired");
 }
 
 void BarrelTrapActivator::OnTriggerEnter(tl::Collider& other) {

@@ -9,7 +9,7 @@
 
 TL_DESCRIBE(Box) {
   d.summary("a box pushed by an explosion force, removed in a layer-8 trigger volume");
-  d.field("power", &Box::power);
+  d.field("power", &Box::power).describe("strength of the push that releases the box");
   d.operation("Move", &Box::Move);
   d.operation("Force", static_cast<void (Box::*)(tl::Vector3)>(&Box::Force));
   d.operation("Force", static_cast<void (Box::*)(tl::Vector3, float)>(&Box::Force));

@@ -9,7 +9,7 @@
 
 TL_DESCRIBE(Coin) {
   d.summary("a coin on the track: the first unit on layer 9 to touch it adds one to the wallet");
-  d.runtime("_rised", &Coin::_rised);
+  d.runtime("_rised", &Coin::_rised).describe("the coin has been collected");
   d.invokable("ToDestroy", &Coin::ToDestroy);
 }
 

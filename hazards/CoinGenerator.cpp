@@ -6,9 +6,13 @@
 
 TL_DESCRIBE(CoinGenerator) {
   d.summary("lays out a row of `count` coins from _points[0] to _points[1] before the first frame");
-  d.field("_coin", &CoinGenerator::_coin);
-  d.field("_points", &CoinGenerator::_points).minCount(2);
-  d.field("count", &CoinGenerator::count);
+  d.field("_coin", &CoinGenerator::_coin).describe("the coin created along the row");
+  d.field("_points", &CoinGenerator::_points)
+      .describe("the row runs from the first point to the second")
+      .minCount(2);
+  d.field("count", &CoinGenerator::count)
+      .describe("number of coins in the row, 2 or more for an even row")
+      .example("4");
   d.operation("Generate", &CoinGenerator::Generate);
 }
 

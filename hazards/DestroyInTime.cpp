@@ -7,7 +7,9 @@
 
 TL_DESCRIBE(DestroyInTime) {
   d.summary("destroys its object a set number of seconds after its first frame");
-  d.field("_time", &DestroyInTime::_time);
+  d.field("_time", &DestroyInTime::_time)
+      .describe("delay from the start to the object's destruction", "s")
+      .example("2");
   d.operation("Set", &DestroyInTime::Set);
 }
 

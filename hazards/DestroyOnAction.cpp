@@ -7,8 +7,11 @@
 
 TL_DESCRIBE(DestroyOnAction) {
   d.summary("a collision from its layers destroys this object or the other one");
-  d.field("layerMask", &DestroyOnAction::layerMask);
-  d.field("_destroyThis", &DestroyOnAction::_destroyThis);
+  d.field("layerMask", &DestroyOnAction::layerMask)
+      .describe("layers whose collision destroys")
+      .example("[9]");
+  d.field("_destroyThis", &DestroyOnAction::_destroyThis)
+      .describe("destroy this object rather than what collided");
 }
 
 void DestroyOnAction::OnCollisionEnter(const tl::Collision& collision) {

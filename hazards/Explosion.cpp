@@ -9,8 +9,11 @@
 
 TL_DESCRIBE(Explosion) {
   d.summary("destroys the player's units (layer 9) within its radius when its spawner fires");
-  d.field("_onActivate", &Explosion::_onActivate);
-  d.field("_radius", &Explosion::_radius);
+  d.field("_onActivate", &Explosion::_onActivate)
+      .describe("the spawner whose activation sets the explosion off");
+  d.field("_radius", &Explosion::_radius)
+      .describe("radius of the blast: player's units inside are destroyed", "m")
+      .example("1.5");
 }
 
 void Explosion::OnEnable() {

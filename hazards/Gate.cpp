@@ -5,8 +5,10 @@
 
 TL_DESCRIBE(Gate) {
   d.summary("a two-leaf door: OpenGate slides leaf 0 to -x and leaf 1 to +x by 2 units, once");
-  d.field("gateParts", &Gate::gateParts).minCount(2);
-  d.runtime("gateOpened", &Gate::gateOpened);
+  d.field("gateParts", &Gate::gateParts)
+      .describe("the two leaves: the first opens towards -X, the second towards +X")
+      .minCount(2);
+  d.runtime("gateOpened", &Gate::gateOpened).describe("the gate has been opened");
   d.operation("OpenGate", &Gate::OpenGate);
 }
 

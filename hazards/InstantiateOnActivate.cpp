@@ -7,10 +7,13 @@
 
 TL_DESCRIBE(InstantiateOnActivate) {
   d.summary("creates its template once, on the first contact of a player's unit (layer 9)");
-  d.field("isParent", &InstantiateOnActivate::isParent);
-  d.field("_template", &InstantiateOnActivate::_template);
-  d.field("_offset", &InstantiateOnActivate::_offset);
-  d.runtime("_activated", &InstantiateOnActivate::_activated);
+  d.field("isParent", &InstantiateOnActivate::isParent)
+      .describe("the created object becomes a child of the spawner");
+  d.field("_template", &InstantiateOnActivate::_template)
+      .describe("the object created on the first contact of a player's unit");
+  d.field("_offset", &InstantiateOnActivate::_offset)
+      .describe("where it is created, from the spawner's position", "m");
+  d.runtime("_activated", &InstantiateOnActivate::_activated).describe("the spawner has fired");
 }
 
 void InstantiateOnActivate::OnTriggerEnter(tl::Collider& other) {

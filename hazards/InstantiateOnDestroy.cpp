@@ -6,9 +6,12 @@
 
 TL_DESCRIBE(InstantiateOnDestroy) {
   d.summary("creates its templates where it stood when destroyed during play");
-  d.field("_templates", &InstantiateOnDestroy::_templates);
-  d.field("_offset", &InstantiateOnDestroy::_offset);
-  d.runtime("isQuitting", &InstantiateOnDestroy::isQuitting);
+  d.field("_templates", &InstantiateOnDestroy::_templates)
+      .describe("objects created, in order, where this one is destroyed");
+  d.field("_offset", &InstantiateOnDestroy::_offset)
+      .describe("where they are created, from this object's position", "m");
+  d.runtime("isQuitting", &InstantiateOnDestroy::isQuitting)
+      .describe("the application is quitting, so nothing is created");
 }
 
 void InstantiateOnDestroy::OnApplicationQuit() {

@@ -7,7 +7,7 @@
 
 TL_DESCRIBE(Key) {
   d.summary("a key on the track: a unit on layer 9 touching it opens _gate; the key goes away");
-  d.field("_gate", &Key::_gate);
+  d.field("_gate", &Key::_gate).describe("the gate this key opens");
 }
 
 // A key without a gate is still picked up; it simply opens nothing.

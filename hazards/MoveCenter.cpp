@@ -8,9 +8,10 @@
 
 TL_DESCRIBE(MoveCenter) {
   d.summary("slides its object towards a point with a smooth damp for a set time");
-  d.runtime("to", &MoveCenter::to);
-  d.runtime("time", &MoveCenter::time);
-  d.runtime("reff", &MoveCenter::reff);
+  d.runtime("to", &MoveCenter::to).describe("the world position slid to", "m");
+  d.runtime("time", &MoveCenter::time).describe("time left to slide", "s");
+  d.runtime("reff", &MoveCenter::reff)
+      .describe("smoothing velocity carried from frame to frame", "m/s");
   d.operation("Configure", &MoveCenter::Configure);
 }
 

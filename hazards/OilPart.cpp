@@ -14,7 +14,7 @@
 
 TL_DESCRIBE(OilPart) {
   d.summary("an oil patch: captures up to three squad figures and slides them to its middle");
-  d.runtime("units", &OilPart::units);
+  d.runtime("units", &OilPart::units).describe("the units captured, at most 3");
 }
 
 void OilPart::OnTriggerEnter(tl::Collider& other) {

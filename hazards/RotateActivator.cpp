@@ -7,9 +7,12 @@
 
 TL_DESCRIBE(RotateActivator) {
   d.summary("turns the world by _angle about this point once an object on layer 11 enters it");
-  d.field("_angle", &RotateActivator::_angle);
-  d.field("_worldRotator", &RotateActivator::_worldRotator);
-  d.runtime("_rotated", &RotateActivator::_rotated);
+  d.field("_angle", &RotateActivator::_angle)
+      .describe("turn given to the world about Y", "degrees")
+      .example("-90");
+  d.field("_worldRotator", &RotateActivator::_worldRotator)
+      .describe("the world rotator that turns");
+  d.runtime("_rotated", &RotateActivator::_rotated).describe("the world has been turned");
 }
 
 void RotateActivator::OnTriggerEnter(tl::Collider& other) {

@@ -10,20 +10,35 @@
 
 TL_DESCRIBE(Spike) {
   d.summary("a spike that rises on entry (manual) or on a period (automatic) and hurts units");
-  d.field("_spikeTransform", &Spike::_spikeTransform);
-  d.field("_size", &Spike::_size);
-  d.field("_layer", &Spike::_layer);
-  d.field("_animationOffsetY", &Spike::_animationOffsetY);
-  d.field("_activateDelay", &Spike::_activateDelay);
-  d.field("_activateSpeed", &Spike::_activateSpeed);
-  d.field("_easeA", &Spike::_easeA);
-  d.field("_deactivateDelay", &Spike::_deactivateDelay);
-  d.field("_deactivateSpeed", &Spike::_deactivateSpeed);
-  d.field("_easeD", &Spike::_easeD);
-  d.field("_autoUse", &Spike::_autoUse);
-  d.runtime("_activated", &Spike::_activated);
-  d.runtime("_activatedInAutoUse", &Spike::_activatedInAutoUse);
-  d.runtime("_startY", &Spike::_startY);
+  d.field("_spikeTransform", &Spike::_spikeTransform).describe("the part that rises and sinks");
+  d.field("_size", &Spike::_size)
+      .describe("half-extents of the damage box of the manual mode", "m")
+      .example("[0.8, 0.5, 0.8]");
+  d.field("_layer", &Spike::_layer)
+      .describe("layers that set the trap off and that it hurts")
+      .example("[9]");
+  d.field("_animationOffsetY", &Spike::_animationOffsetY)
+      .describe("local height the part rises to", "m")
+      .example("0.05");
+  d.field("_activateDelay", &Spike::_activateDelay)
+      .describe("manual: from detection to the rise; also part of the automatic period", "s")
+      .example("0.3");
+  d.field("_activateSpeed", &Spike::_activateSpeed)
+      .describe("duration of the rise", "s")
+      .example("0.15");
+  d.field("_easeA", &Spike::_easeA).describe("curve of the rise");
+  d.field("_deactivateDelay", &Spike::_deactivateDelay)
+      .describe("from activation to the descent", "s")
+      .example("0.6");
+  d.field("_deactivateSpeed", &Spike::_deactivateSpeed)
+      .describe("duration of the descent", "s")
+      .example("0.3");
+  d.field("_easeD", &Spike::_easeD).describe("curve of the descent");
+  d.field("_autoUse", &Spike::_autoUse).describe("cycle on its own rather than wait for a unit");
+  d.runtime("_activated", &Spike::_activated).describe("a manual cycle is under way");
+  d.runtime("_activatedInAutoUse", &Spike::_activatedInAutoUse)
+      .describe("the automatic trap hurts what enters");
+  d.runtime("_startY", &Spike::_startY).describe("rest height of the part", "m");
   d.operation("Activate", &Spike::Activate);
   d.invokable("Activate", &Spike::Activate);
   d.invokable("Show", &Spike::Show);

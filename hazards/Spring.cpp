@@ -17,21 +17,33 @@ TL_DESCRIBE(Spring) {
   d.summary(
       "a spring: throws the squad figures inside its volume a set time after the first "
       "one entered; once per level");
-  d.field("_screw", &Spring::_screw);
-  d.field("_glove", &Spring::_glove);
-  d.field("_power", &Spring::_power);
-  d.field("_forceOffset", &Spring::_forceOffset);
-  d.field("_forceRadius", &Spring::_forceRadius);
-  d.field("_minScale", &Spring::_minScale);
-  d.field("_maxScale", &Spring::_maxScale);
-  d.field("_minPosition", &Spring::_minPosition);
-  d.field("_maxPosition", &Spring::_maxPosition);
-  d.field("_maxDuration", &Spring::_maxDuration);
-  d.field("_timeToAction", &Spring::_timeToAction);
-  d.field("ease", &Spring::ease);
-  d.runtime("units", &Spring::units);
-  d.runtime("_started", &Spring::_started);
-  d.runtime("_finished", &Spring::_finished);
+  d.field("_screw", &Spring::_screw).describe("the coil, stretched along local Y");
+  d.field("_glove", &Spring::_glove).describe("the glove, pushed out along local Y");
+  d.field("_power", &Spring::_power)
+      .describe("base strength of the throw, ±1 at random for each unit")
+      .example("8");
+  d.field("_forceOffset", &Spring::_forceOffset)
+      .describe("centre of the throw from the spring's position", "m")
+      .example("[0, 0, -1]");
+  d.field("_forceRadius", &Spring::_forceRadius).describe("radius of the throw", "m").example("4");
+  d.field("_minScale", &Spring::_minScale).describe("Y scale of the coil at rest").example("0.2");
+  d.field("_maxScale", &Spring::_maxScale).describe("Y scale of the coil released").example("1");
+  d.field("_minPosition", &Spring::_minPosition)
+      .describe("local Y of the glove at rest", "m")
+      .example("0.4");
+  d.field("_maxPosition", &Spring::_maxPosition)
+      .describe("local Y of the glove released", "m")
+      .example("1.6");
+  d.field("_maxDuration", &Spring::_maxDuration)
+      .describe("duration of the release", "s")
+      .example("0.2");
+  d.field("_timeToAction", &Spring::_timeToAction)
+      .describe("from the first unit's entry to the release", "s")
+      .example("0.3");
+  d.field("ease", &Spring::ease).describe("curve of the release");
+  d.runtime("units", &Spring::units).describe("units inside the trigger volume, in order of entry");
+  d.runtime("_started", &Spring::_started).describe("the countdown has started");
+  d.runtime("_finished", &Spring::_finished).describe("the spring has released");
   d.invokable("Action", &Spring::Action);
 }
 

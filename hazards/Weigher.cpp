@@ -12,11 +12,13 @@
 
 TL_DESCRIBE(Weigher) {
   d.summary("a weighing scale: stops each squad figure that touches it and turns its needle");
-  d.field("cursor", &Weigher::cursor);
-  d.field("weigherBase", &Weigher::weigherBase);
-  d.field("_weight", &Weigher::_weight);
-  d.field("_startAngle", &Weigher::_startAngle);
-  d.runtime("baseY", &Weigher::baseY);
+  d.field("cursor", &Weigher::cursor).describe("the needle, turned about its local Z");
+  d.field("weigherBase", &Weigher::weigherBase).describe("the platform, lowered along its local Y");
+  d.field("_weight", &Weigher::_weight).describe("starting weight; each unit weighed adds 1");
+  d.field("_startAngle", &Weigher::_startAngle)
+      .describe("starting needle angle about Z; each unit weighed adds 6", "degrees")
+      .example("-30");
+  d.runtime("baseY", &Weigher::baseY).describe("rest height of the platform", "m");
 }
 
 void Weigher::Start() {

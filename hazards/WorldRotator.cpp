@@ -8,8 +8,11 @@
 
 TL_DESCRIBE(WorldRotator) {
   d.summary("turns its object (the world) about a point's up axis for _duration seconds");
-  d.field("_testPoint", &WorldRotator::_testPoint);
-  d.field("_duration", &WorldRotator::_duration);
+  d.field("_testPoint", &WorldRotator::_testPoint)
+      .describe("the point the test operation turns about");
+  d.field("_duration", &WorldRotator::_duration)
+      .describe("duration of every turn", "s")
+      .example("0.6");
   d.operation("AddRotate", &WorldRotator::AddRotate);
   d.operation("ToDefaultParent", &WorldRotator::ToDefaultParent);
   d.operation("TestRotate", &WorldRotator::TestRotate);

@@ -6,9 +6,13 @@
 
 TL_DESCRIBE(ZephraActivator) {
   d.summary("invokes its event list on every contact from its layers (collision or trigger)");
-  d.field("layer", &ZephraActivator::layer);
-  d.field("zephraEvent", &ZephraActivator::zephraEvent);
-  d.field("_trigger", &ZephraActivator::_trigger);
+  d.field("layer", &ZephraActivator::layer)
+      .describe("layers whose contact raises the event list")
+      .example("[9]");
+  d.field("zephraEvent", &ZephraActivator::zephraEvent)
+      .describe("what is called on each activation");
+  d.field("_trigger", &ZephraActivator::_trigger)
+      .describe("count trigger entries rather than solid collisions");
 }
 
 void ZephraActivator::OnCollisionEnter(const tl::Collision& collision) {

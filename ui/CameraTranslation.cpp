@@ -7,13 +7,19 @@
 TL_DESCRIBE(CameraTranslation) {
   d.summary("follow camera: after a target at an offset, or to a finish point; frozen by a win");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("target", &CameraTranslation::target);
-  d.field("offset", &CameraTranslation::offset);
-  d.field("speed", &CameraTranslation::speed);
-  d.field("height", &CameraTranslation::height);
-  d.field("finishRotateTarget", &CameraTranslation::finishRotateTarget);
-  d.field("finishMovementTarget", &CameraTranslation::finishMovementTarget);
-  d.runtime("isFinish", &CameraTranslation::isFinish);
+  d.field("target", &CameraTranslation::target).describe("the object followed");
+  d.field("offset", &CameraTranslation::offset)
+      .describe("added to the target's position, in world axes", "m")
+      .example("[0, 9, -9]");
+  d.field("speed", &CameraTranslation::speed)
+      .describe("follow rate; 0 after a win", "1/s")
+      .example("5");
+  d.field("height", &CameraTranslation::height).describe("kept for stored data; not read", "m");
+  d.field("finishRotateTarget", &CameraTranslation::finishRotateTarget)
+      .describe("kept for stored data; not read");
+  d.field("finishMovementTarget", &CameraTranslation::finishMovementTarget)
+      .describe("the point the camera travels to once asked to finish");
+  d.runtime("isFinish", &CameraTranslation::isFinish).describe("travelling to the finish point");
   d.operation("FinishMotion", &CameraTranslation::FinishMotion);
 }
 

@@ -8,11 +8,15 @@
 
 TL_DESCRIBE(NavigationController) {
   d.summary("screen navigation: a history of stack and modal screens, the back key on Android");
-  d.field("_screens", &NavigationController::_screens).minCount(1);
+  d.field("_screens", &NavigationController::_screens)
+      .describe("the screens; the first is shown at start")
+      .minCount(1);
   d.runtimeValue<std::vector<NavigationScreen>>(
-      "_navigationScreens", [](const NavigationController& c) { return c.Screens(); });
-  d.runtimeValue<std::vector<NavigationScreen>>(
-      "_history", [](const NavigationController& c) { return c.History(); });
+       "_navigationScreens", [](const NavigationController& c) { return c.Screens(); })
+      .describe("one screen for each provider, in the same order");
+  d.runtimeValue<std::vector<NavigationScreen>>("_history", [](const NavigationController& c) {
+     return c.History();
+   }).describe("the screens shown, the current one last");
   d.operation("NavigateByName", &NavigationController::NavigateByName);
   d.operation("GoBack", &NavigationController::GoBack);
   d.operation("ShowModal", static_cast<void (NavigationController::*)(const NavigationScreen&)>(

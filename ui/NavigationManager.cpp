@@ -6,7 +6,8 @@
 TL_DESCRIBE(NavigationManager) {
   d.summary("shows \"Battle\", \"Lose\" and \"Win\" when the level starts, is lost or won");
   d.needs("GameManager", "it reads or raises the game state through it");
-  d.field("_navigation", &NavigationManager::_navigation);
+  d.field("_navigation", &NavigationManager::_navigation)
+      .describe("the navigation that shows \"Battle\", \"Lose\" and \"Win\"");
 }
 
 void NavigationManager::Start() {

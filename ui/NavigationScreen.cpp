@@ -3,10 +3,11 @@
 #include <utility>
 
 TL_DESCRIBE_RECORD(NavigationScreen) {
-  r.field("canvas", &NavigationScreen::canvas);
-  r.field("_raycaster", &NavigationScreen::_raycaster);
-  r.field("navigationType", &NavigationScreen::navigationType);
-  r.field("name", &NavigationScreen::name);
+  r.field("canvas", &NavigationScreen::canvas).describe("the screen's canvas");
+  r.field("_raycaster", &NavigationScreen::_raycaster).describe("the screen's touch routing");
+  r.field("navigationType", &NavigationScreen::navigationType)
+      .describe("whether the screen replaces the current one or lies over it");
+  r.field("name", &NavigationScreen::name).describe("the screen's name");
 }
 
 NavigationScreen::NavigationScreen(tl::Ref<tl::Canvas> canvas_, tl::Ref<tl::UIRaycaster> raycaster,

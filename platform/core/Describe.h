@@ -3,7 +3,8 @@
 //
 //   TL_DESCRIBE(UnitFormation) {
 //     d.summary("the player's crowd");
-//     d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed);  // level data
+//     d.field("moveForwardSpeed", &UnitFormation::moveForwardSpeed)   // level data
+//         .describe("forward speed while running", "m/s");
 //     d.runtime("units", &UnitFormation::units);                       // dumped only
 //     d.operation("Spawn", &UnitFormation::Spawn);                     // event lists, calls
 //     d.invokable("ClearTarget", &UnitFormation::ClearTarget);         // delayed calls
@@ -135,6 +136,21 @@ class TypeBuilder {
     desc_.fields.push_back(detail::makeField<B, Member>(std::move(name), member, false));
     return *this;
   }
+  // What the field described just before means, in one line, and the unit of its numbers;
+  // listings, the schema and editors' hover texts show them:
+  //   d.field("_speed", &UnitEnemy::_speed).describe("forward speed while hunting", "m/s");
+  TypeBuilder& describe(std::string text, std::string unit = {}) {
+    desc_.fields.back().description = std::move(text);
+    desc_.fields.back().unit = std::move(unit);
+    return *this;
+  }
+  // A value, as JSON text, that editors' snippets put in where the default would leave the
+  // component idle: `d.field("_unitLayer", ...).example("[9]")`.
+  TypeBuilder& example(std::string json) {
+    desc_.fields.back().example = std::move(json);
+    return *this;
+  }
+
   // Bounds of the field described just before, which level data must keep to:
   //   d.field("direction", &CapsuleCollider::direction_).range(0, 2);
   TypeBuilder& above(double min) { return limit(detail::above(min)); }
@@ -240,6 +256,11 @@ struct RecordBuilder {
     desc.fields.push_back(detail::makeField<R, Member>(std::move(name), member, true));
     return *this;
   }
+  RecordBuilder& describe(std::string text, std::string unit = {}) {
+    desc.fields.back().description = std::move(text);
+    desc.fields.back().unit = std::move(unit);
+    return *this;
+  }
   RecordBuilder& above(double min) { return desc.fields.back().limits = detail::above(min), *this; }
   RecordBuilder& atLeast(double min) {
     return desc.fields.back().limits = detail::atLeast(min), *this;
@@ -303,7 +324,8 @@ void registerTypes(TypeRegistry& types) {
   const EnumDesc& enumDesc<Type>(); \
   }
 
-// In a .cpp: TL_DEFINE_ENUM(UnitType::Type, "Type", {{0, "Melee"}, {1, "Range"}});
+// In a .cpp, each value with what it means:
+//   TL_DEFINE_ENUM(UnitType::Type, "Type", {{0, "Melee", "fights hand to hand"}, ...});
 // an optional fourth argument lists aliases the loader also accepts.
 #define TL_DEFINE_ENUM(Type, Name, ...)                  \
   template <>                                            \

@@ -23,6 +23,7 @@ struct EnumDesc {
   struct Item {
     std::int64_t value;
     std::string name;
+    std::string description;  // one line: what the value means
   };
   std::vector<Item> items;
   // Extra names accepted by the loader (for example "in-back" for an ease).
@@ -61,6 +62,13 @@ struct FieldDesc {
   std::string name;
   const KindDesc* kind = nullptr;
   bool levelData = true;  // false: run-time state, dumped but not loadable
+  // One line for listings and editors: what the value means, and the unit of its numbers
+  // ("s", "m/s", "degrees"; empty for counts, flags and references).
+  std::string description;
+  std::string unit;
+  // A value for editors' snippets, as JSON text, where the default alone would leave the
+  // component doing nothing (an empty mask, a zero speed).
+  std::string example;
   FieldLimits limits;
   FieldExpectation expects;
   std::function<Value(const void*)> get;

@@ -18,6 +18,22 @@ json operationJson(const OperationDesc& op) {
   return {{"name", op.name}, {"args", args}};
 }
 
+// The field's own line, "forward speed while running, in m/s", or nothing.
+std::string meaning(const FieldDesc& f) {
+  if (f.unit.empty()) return f.description;
+  return f.description.empty() ? "in " + f.unit : f.description + ", in " + f.unit;
+}
+
+json fieldJson(const FieldDesc& f) {
+  json jf = {{"name", f.name},
+             {"kind", data::kindName(*f.kind)},
+             {"levelData", f.levelData},
+             {"description", f.description},
+             {"unit", f.unit}};
+  if (f.limits.any()) jf["limits"] = f.limits.text();
+  return jf;
+}
+
 std::string operationText(const OperationDesc& op) {
   std::string s = op.name + "(";
   for (std::size_t i = 0; i < op.args.size(); ++i)
@@ -33,8 +49,7 @@ json componentsJson() {
     const json defaults = data::defaultFields(*t);
     json fields = json::array();
     for (const FieldDesc& f : t->fields) {
-      json jf = {{"name", f.name}, {"kind", data::kindName(*f.kind)}, {"levelData", f.levelData}};
-      if (f.limits.any()) jf["limits"] = f.limits.text();
+      json jf = fieldJson(f);
       if (defaults.is_object() && defaults.contains(f.name)) jf["default"] = defaults[f.name];
       fields.push_back(std::move(jf));
     }
@@ -53,14 +68,14 @@ json componentsJson() {
   json records = json::array();
   for (const RecordDesc* r : TypeRegistry::instance().records()) {
     json fields = json::array();
-    for (const FieldDesc& f : r->fields)
-      fields.push_back({{"name", f.name}, {"kind", data::kindName(*f.kind)}});
+    for (const FieldDesc& f : r->fields) fields.push_back(fieldJson(f));
     records.push_back({{"name", r->name}, {"fields", std::move(fields)}});
   }
   json enums = json::array();
   for (const EnumDesc* e : TypeRegistry::instance().enums()) {
     json items = json::array(), aliases = json::array();
-    for (auto& i : e->items) items.push_back({{"value", i.value}, {"name", i.name}});
+    for (auto& i : e->items)
+      items.push_back({{"value", i.value}, {"name", i.name}, {"description", i.description}});
     for (auto& i : e->aliases) aliases.push_back({{"value", i.value}, {"name", i.name}});
     enums.push_back(
         {{"name", e->name}, {"items", std::move(items)}, {"aliases", std::move(aliases)}});
@@ -86,6 +101,7 @@ std::string componentsText() {
           out += " (run-time)";
         else if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
           out += " = " + defaults[f.name].dump(-1, ' ', false, json::error_handler_t::replace);
+        if (const std::string m = meaning(f); !m.empty()) out += "; " + m;
         out += "\n";
       }
       if (!t->operations.empty()) {
@@ -99,22 +115,28 @@ std::string componentsText() {
   }
   out += "Records\n";
   for (const RecordDesc* r : TypeRegistry::instance().records()) {
-    out += "  " + r->name + ":";
-    for (std::size_t i = 0; i < r->fields.size(); ++i)
-      out += (i ? ", " : " ") + r->fields[i].name + " (" + data::fieldKindText(r->fields[i]) + ")";
-    out += "\n";
+    out += "  " + r->name + "\n";
+    for (const FieldDesc& f : r->fields) {
+      out += "    " + f.name + ": " + data::fieldKindText(f);
+      if (const std::string m = meaning(f); !m.empty()) out += "; " + m;
+      out += "\n";
+    }
   }
   out += "\nEnumerations (a number or a name)\n";
   for (const EnumDesc* e : TypeRegistry::instance().enums()) {
-    out += "  " + e->name + ":";
-    for (std::size_t i = 0; i < e->items.size(); ++i)
-      out += (i ? ", " : " ") + e->items[i].name + " = " + std::to_string(e->items[i].value);
+    out += "  " + e->name;
     if (!e->aliases.empty()) {
-      out += "; also";
+      out += " (also";
       for (std::size_t i = 0; i < e->aliases.size(); ++i)
         out += (i ? ", " : " ") + e->aliases[i].name;
+      out += ")";
     }
     out += "\n";
+    for (const EnumDesc::Item& i : e->items) {
+      out += "    " + std::to_string(i.value) + " " + i.name;
+      if (!i.description.empty()) out += ": " + i.description;
+      out += "\n";
+    }
   }
   return out;
 }

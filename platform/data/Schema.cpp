@@ -44,6 +44,55 @@ std::string regexEscape(const std::string& s) {
   return out;
 }
 
+std::string jsonText(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// One line for a field: what it means, its unit, its kind and bounds, its default.
+//   forward speed while running, in m/s; float, above 0; default 5
+// The Markdown form, which editors show on hover, sets the kind and the default as code.
+std::string fieldText(const FieldDesc& f, const json& fallback, bool markdown) {
+  std::string text = f.description;
+  if (!f.unit.empty()) text += (text.empty() ? "in " : ", in ") + f.unit;
+  const std::string kind = data::kindName(*f.kind);
+  const std::string bounds = f.limits.any() ? ", " + f.limits.text() : "";
+  const std::string value = fallback.is_null() ? "" : jsonText(fallback);
+  if (!markdown) {
+    if (!text.empty()) text += "; ";
+    text += kind + bounds;
+    if (!value.empty()) text += "; default " + value;
+    return text;
+  }
+  std::string md = text.empty() ? "" : text + "\n\n";
+  md += "`" + kind + "`" + bounds;
+  if (!value.empty()) md += " · default `" + value + "`";
+  return md;
+}
+
+// An enumeration as level data writes it, its number or its name, each value explained in
+// the form editors show beside completions and on hover (`enumDescriptions`).
+json enumSchema(const EnumDesc& e) {
+  json values = json::array(), names = json::array();
+  json valueTexts = json::array(), nameTexts = json::array();
+  for (const EnumDesc::Item& i : e.items) {
+    const std::string meaning = i.description.empty() ? "" : ": " + i.description;
+    values.push_back(i.value);
+    names.push_back(i.name);
+    valueTexts.push_back(i.name + meaning);
+    nameTexts.push_back(std::to_string(i.value) + meaning);
+  }
+  for (const EnumDesc::Item& i : e.aliases) {
+    const EnumDesc::Item* same = e.find(i.value);
+    names.push_back(i.name);
+    nameTexts.push_back("the same as " + (same ? same->name : std::to_string(i.value)));
+  }
+  return {{"title", e.name},
+          {"description", e.name + ": its number or its name"},
+          {"markdownDescription", "`" + e.name + "`: its number or its name"},
+          {"anyOf", json::array({{{"enum", values}, {"enumDescriptions", valueTexts}},
+                                 {{"enum", names}, {"enumDescriptions", nameTexts}}})}};
+}
+
 class SchemaBuilder {
  public:
   json build();
@@ -51,7 +100,8 @@ class SchemaBuilder {
  private:
   json kind(const KindDesc& k);
   json fieldProperties(const TypeDesc& type, bool withComponentKey);
-  json field(const FieldDesc& f);
+  json field(const FieldDesc& f, const json& fallback = json());
+  json snippet(const TypeDesc& type);
 
   json defs_ = json::object();
 };
@@ -91,13 +141,7 @@ json SchemaBuilder::kind(const KindDesc& k) {
     case Kind::Enum: {
       if (!k.enumDesc) return {{"type", json::array({"integer", "string"})}};
       const std::string name = "enum_" + k.enumDesc->name;
-      if (!defs_.contains(name)) {
-        json values = json::array(), names = json::array();
-        for (auto& i : k.enumDesc->items) values.push_back(i.value), names.push_back(i.name);
-        for (auto& i : k.enumDesc->aliases) names.push_back(i.name);
-        defs_[name] = {{"description", k.enumDesc->name + ": its number or its name"},
-                       {"anyOf", json::array({{{"enum", values}}, {{"enum", names}}})}};
-      }
+      if (!defs_.contains(name)) defs_[name] = enumSchema(*k.enumDesc);
       return defRef(name);
     }
     case Kind::Record: {
@@ -107,7 +151,10 @@ json SchemaBuilder::kind(const KindDesc& k) {
         defs_[name] = json::object();  // reserved first: a record may hold itself in a list
         json props = json::object();
         for (const FieldDesc& f : k.record->fields) props[f.name] = field(f);
-        defs_[name] = {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
+        defs_[name] = {{"title", k.record->name},
+                       {"type", "object"},
+                       {"properties", props},
+                       {"additionalProperties", false}};
       }
       return defRef(name);
     }
@@ -122,29 +169,64 @@ json SchemaBuilder::kind(const KindDesc& k) {
   return json::object();
 }
 
-json SchemaBuilder::field(const FieldDesc& f) {
+json SchemaBuilder::field(const FieldDesc& f, const json& fallback) {
   json p = kind(*f.kind);
-  p["description"] = data::fieldKindText(f);
   const FieldLimits& limits = f.limits;
   if (limits.min) p[limits.minExcluded ? "exclusiveMinimum" : "minimum"] = *limits.min;
   if (limits.max) p["maximum"] = *limits.max;
   if (limits.minCount > 0) p["minItems"] = limits.minCount;
+  if (!fallback.is_null()) p["default"] = fallback;
+  p["description"] = fieldText(f, fallback, false);
+  p["markdownDescription"] = fieldText(f, fallback, true);
   return p;
 }
 
 json SchemaBuilder::fieldProperties(const TypeDesc& type, bool withComponentKey) {
   json props = json::object();
-  if (withComponentKey) props["component"] = {{"const", type.name}};
-  props["enabled"] = {{"type", "boolean"}, {"default", true}};
+  if (withComponentKey)
+    props["component"] = {{"const", type.name}, {"description", "the component type"}};
+  props["enabled"] = {{"type", "boolean"},
+                      {"default", true},
+                      {"description", "whether the component starts enabled"}};
   const json defaults = data::defaultFields(type);
   for (const FieldDesc& f : type.fields) {
     if (!f.levelData) continue;
-    json p = field(f);
-    if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
-      p["default"] = defaults[f.name];
-    props[f.name] = std::move(p);
+    const bool known = defaults.is_object() && defaults.contains(f.name);
+    props[f.name] = field(f, known ? defaults[f.name] : json());
   }
   return props;
+}
+
+// A snippet that adds the component with every value it starts with, and an example where
+// the default would leave it idle. References are left out: only the level knows them. The
+// body is snippet text (`bodyText`), so that it keeps the type first and the fields in their
+// order; `$`, `}` and `\` are escaped as snippet text wants them.
+json SchemaBuilder::snippet(const TypeDesc& type) {
+  nlohmann::ordered_json body = {{"component", type.name}};
+  const json defaults = data::defaultFields(type);
+  for (const FieldDesc& f : type.fields) {
+    if (!f.levelData) continue;
+    if (!f.example.empty()) {
+      json example = json::parse(f.example, nullptr, false);
+      if (!example.is_discarded()) {
+        body[f.name] = std::move(example);
+        continue;
+      }
+    }
+    if (!defaults.is_object() || !defaults.contains(f.name)) continue;
+    const json& value = defaults[f.name];
+    if (value.is_null() || (value.is_array() && value.empty())) continue;
+    if (value.is_object() && value.empty()) continue;
+    body[f.name] = value;
+  }
+  std::string text;
+  for (char c : body.dump(2, ' ', false, json::error_handler_t::replace)) {
+    if (c == '$' || c == '}' || c == '\\') text += '\\';
+    text += c;
+  }
+  json s = {{"label", type.name}, {"bodyText", text}};
+  if (!type.summary.empty()) s["description"] = type.summary;
+  return s;
 }
 
 // The schema of an object key's value (ObjectKeys.h); `setPatterns` holds an instance's
@@ -204,17 +286,20 @@ json SchemaBuilder::build() {
          json::array({{{"type", "number"}}, {{"type", "boolean"}}, {{"const", "trigger"}}})}}}};
 
   json componentNames = json::array(), allNames = json::array();
-  json dispatch = json::array();
+  json dispatch = json::array(), snippets = json::array();
   json setPatterns = json::object();
   for (const TypeDesc* t : TypeRegistry::instance().types()) {
     allNames.push_back(t->name);
     if (!t->addable || !t->create) continue;
     componentNames.push_back(t->name);
-    json component = {{"type", "object"},
+    snippets.push_back(snippet(*t));
+    json component = {{"title", t->name},
+                      {"type", "object"},
                       {"properties", fieldProperties(*t, true)},
                       {"required", json::array({"component"})},
                       {"additionalProperties", false}};
-    if (!t->summary.empty()) component["description"] = t->summary;
+    if (!t->summary.empty())
+      component["description"] = t->summary, component["markdownDescription"] = t->summary;
     defs_["component_" + t->name] = std::move(component);
     defs_["fields_" + t->name] = {{"type", "object"},
                                   {"properties", fieldProperties(*t, false)},
@@ -228,7 +313,8 @@ json SchemaBuilder::build() {
   defs_["component"] = {{"type", "object"},
                         {"properties", {{"component", {{"enum", componentNames}}}}},
                         {"required", json::array({"component"})},
-                        {"allOf", dispatch}};
+                        {"allOf", dispatch},
+                        {"defaultSnippets", snippets}};
 
   defs_["eventEntry"] = {
       {"type", "object"},
@@ -249,7 +335,7 @@ json SchemaBuilder::build() {
   for (const data::ObjectKeyInfo& k : data::kObjectKeys) {
     if (!k.plain && !k.instance) continue;
     json p = objectKeyValue(k.value, setPatterns);
-    p["description"] = k.description;
+    p["description"] = p["markdownDescription"] = k.description;
     if (!k.defaultJson.empty()) p["default"] = json::parse(k.defaultJson);
     if (k.plain) plain[std::string(k.name)] = p;
     if (k.instance) instance[std::string(k.name)] = std::move(p);
@@ -335,6 +421,7 @@ json SchemaBuilder::build() {
       {"required", json::array({"scenes"})},
       {"additionalProperties", false}};
   return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+          {"$id", "urn:troopline:project"},
           {"title", "troopline project"},
           {"description",
            "project.json; scene files validate against #/$defs/scene, template files against "

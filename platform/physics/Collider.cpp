@@ -13,27 +13,40 @@ namespace tl {
 TL_DESCRIBE(BoxCollider) {
   d.summary("a box collider: solid, or a trigger that reports what enters it");
   d.engine();
-  d.field("center", &Collider::center_);
-  d.field("size", &BoxCollider::size_);
-  d.field("isTrigger", &Collider::isTrigger_);
+  d.field("center", &Collider::center_)
+      .describe("centre of the box in the object's own coordinates", "m");
+  d.field("size", &BoxCollider::size_)
+      .describe("edge lengths of the box before the object's scale", "m")
+      .example("[1, 1, 1]");
+  d.field("isTrigger", &Collider::isTrigger_)
+      .describe("a trigger volume that reports entries rather than a solid collider");
 }
 
 TL_DESCRIBE(SphereCollider) {
   d.summary("a sphere collider: solid, or a trigger that reports what enters it");
   d.engine();
-  d.field("center", &Collider::center_);
-  d.field("radius", &SphereCollider::radius_);
-  d.field("isTrigger", &Collider::isTrigger_);
+  d.field("center", &Collider::center_)
+      .describe("centre of the sphere in the object's own coordinates", "m");
+  d.field("radius", &SphereCollider::radius_)
+      .describe("radius of the sphere before the object's scale", "m");
+  d.field("isTrigger", &Collider::isTrigger_)
+      .describe("a trigger volume that reports entries rather than a solid collider");
 }
 
 TL_DESCRIBE(CapsuleCollider) {
   d.summary("a capsule collider along X, Y or Z: solid, or a trigger");
   d.engine();
-  d.field("center", &Collider::center_);
-  d.field("radius", &CapsuleCollider::radius_);
-  d.field("height", &CapsuleCollider::height_);
-  d.field("direction", &CapsuleCollider::direction_).range(0, 2);  // 0 = X, 1 = Y, 2 = Z
-  d.field("isTrigger", &Collider::isTrigger_);
+  d.field("center", &Collider::center_)
+      .describe("centre of the capsule in the object's own coordinates", "m");
+  d.field("radius", &CapsuleCollider::radius_)
+      .describe("radius of the capsule before the object's scale", "m");
+  d.field("height", &CapsuleCollider::height_)
+      .describe("full height, end caps included, before the object's scale", "m");
+  d.field("direction", &CapsuleCollider::direction_)
+      .describe("the axis the capsule lies along: 0 X, 1 Y, 2 Z")
+      .range(0, 2);  // 0 = X, 1 = Y, 2 = Z
+  d.field("isTrigger", &Collider::isTrigger_)
+      .describe("a trigger volume that reports entries rather than a solid collider");
 }
 
 namespace {

@@ -415,11 +415,10 @@ uint32_t PhysicsWorld::constraints(BodyId id) const {
 
 void PhysicsWorld::setConstraints(BodyId id, uint32_t constraints) {
   BodyRecord& b = impl_->body(id);
-  const uint32_t before = b.constraints;
   b.constraints = constraints & kFreezeAll;
   impl_->applyConstraints(b);
   // Becoming planar or ceasing to be changes which pairs Bullet may keep: re-filed.
-  if ((before ^ b.constraints) & kUprightConstraints) impl_->markDirty(b);
+  if (!b.dirty && b.planar != isPlanar(b)) impl_->markDirty(b);
   b.rb->activate(true);
 }
 

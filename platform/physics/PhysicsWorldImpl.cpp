@@ -30,19 +30,6 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
   return ((*sa->layers)[sa->layer] >> sb->layer) & 1u;
 }
 
-// A body with its only solid shape a sphere or an upright capsule on the body's vertical
-// axis, which cannot move vertically or tilt: seen from above, a circle.
-bool isPlanar(const BodyRecord& b, const std::vector<ShapeRecord*>& solids) {
-  if (b.kinematic || (b.constraints & kUprightConstraints) != kUprightConstraints ||
-      solids.size() != 1)
-    return false;
-  const ShapeRecord& s = *solids[0];
-  const ShapeGeometry& g = s.geometry;
-  if (g.type == ShapeType::Box || (g.type == ShapeType::Capsule && g.direction != 1)) return false;
-  return s.pose.rotation == rot::identity && s.pose.position.x == 0 && s.pose.position.z == 0 &&
-         g.center.x == 0 && g.center.z == 0;
-}
-
 }  // namespace
 
 btTransform ShapeRecord::frame() const {
@@ -51,6 +38,21 @@ btTransform ShapeRecord::frame() const {
 
 btTransform BodyRecord::transform() const {
   return rb->getWorldTransform() * offset(-com);
+}
+
+bool isPlanar(const BodyRecord& b) {
+  if (b.kinematic || (b.constraints & kUprightConstraints) != kUprightConstraints) return false;
+  const ShapeRecord* solid = nullptr;
+  for (const ShapeRecord* s : b.shapes) {
+    if (!s->enabled || s->trigger) continue;
+    if (solid) return false;
+    solid = s;
+  }
+  if (!solid) return false;
+  const ShapeGeometry& g = solid->geometry;
+  if (g.type == ShapeType::Box || (g.type == ShapeType::Capsule && g.direction != 1)) return false;
+  return solid->pose.rotation == rot::identity && solid->pose.position.x == 0 &&
+         solid->pose.position.z == 0 && g.center.x == 0 && g.center.z == 0;
 }
 
 bool layerSetsMeet(const LayerMatrix& matrix, uint32_t layersA, uint32_t layersB) {
@@ -217,7 +219,7 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& b) {
   }
 
   b.rb->setCollisionShape(shape);
-  b.planar = isPlanar(b, solids);
+  b.planar = isPlanar(b);
   b.planarShape = b.planar ? solids[0] : nullptr;
   b.compound = std::move(compound);
   b.com = com;

@@ -7,32 +7,38 @@
 #include "platform/physics/internal/PhysicsSystemDetail.h"
 
 TL_DEFINE_ENUM(tl::RigidbodyConstraints, "RigidbodyConstraints",
-               {{0, "None"},
-                {2, "FreezePositionX"},
-                {4, "FreezePositionY"},
-                {8, "FreezePositionZ"},
-                {16, "FreezeRotationX"},
-                {32, "FreezeRotationY"},
-                {64, "FreezeRotationZ"},
-                {14, "FreezePosition"},
-                {112, "FreezeRotation"},
-                {126, "FreezeAll"}})
+               {{0, "None", "moves and turns freely"},
+                {2, "FreezePositionX", "does not move along X"},
+                {4, "FreezePositionY", "does not move along Y"},
+                {8, "FreezePositionZ", "does not move along Z"},
+                {16, "FreezeRotationX", "does not turn about X"},
+                {32, "FreezeRotationY", "does not turn about Y"},
+                {64, "FreezeRotationZ", "does not turn about Z"},
+                {14, "FreezePosition", "does not move"},
+                {112, "FreezeRotation", "does not turn"},
+                {126, "FreezeAll", "neither moves nor turns"}})
 
 namespace tl {
 
 TL_DESCRIBE(Rigidbody) {
   d.summary("puts the object, with the colliders on it and below it, under physics");
   d.engine();
-  d.field("mass", &Rigidbody::mass_);
-  d.field("drag", &Rigidbody::drag_);
-  d.field("angularDrag", &Rigidbody::angularDrag_);
-  d.field("useGravity", &Rigidbody::useGravity_);
-  d.field("isKinematic", &Rigidbody::isKinematic_);
-  d.field("constraints", &Rigidbody::constraintList_);
-  d.field("velocity", &Rigidbody::velocity_);
-  d.runtimeValue<Vector3>("currentVelocity", [](const Rigidbody& r) { return r.velocity(); });
-  d.runtimeValue<Vector3>("angularVelocity",
-                          [](const Rigidbody& r) { return r.angularVelocity(); });
+  d.field("mass", &Rigidbody::mass_).describe("mass of the body", "kg");
+  d.field("drag", &Rigidbody::drag_).describe("slowing of the movement, per second", "1/s");
+  d.field("angularDrag", &Rigidbody::angularDrag_)
+      .describe("slowing of the turning, per second", "1/s");
+  d.field("useGravity", &Rigidbody::useGravity_).describe("whether gravity pulls the body");
+  d.field("isKinematic", &Rigidbody::isKinematic_)
+      .describe("moved only by code, never by forces or contacts");
+  d.field("constraints", &Rigidbody::constraintList_)
+      .describe("axes the body does not move along or turn about");
+  d.field("velocity", &Rigidbody::velocity_).describe("velocity at start", "m/s");
+  d.runtimeValue<Vector3>("currentVelocity", [](const Rigidbody& r) {
+     return r.velocity();
+   }).describe("velocity now", "m/s");
+  d.runtimeValue<Vector3>("angularVelocity", [](const Rigidbody& r) {
+     return r.angularVelocity();
+   }).describe("turning rate now, about each axis", "rad/s");
   d.operation("WakeUp", &Rigidbody::WakeUp);
   d.operation("Sleep", &Rigidbody::Sleep);
 }

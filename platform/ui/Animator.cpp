@@ -7,23 +7,28 @@
 #include "platform/core/Log.h"
 
 TL_DEFINE_ENUM(tl::AnimatorParameterType, "AnimatorParameterType",
-               {{0, "Float"}, {1, "Int"}, {2, "Bool"}, {3, "Trigger"}},
+               {{0, "Float", "a number"},
+                {1, "Int", "a whole number"},
+                {2, "Bool", "true or false"},
+                {3, "Trigger", "set once, reset when a transition consumes it"}},
                {{0, "float"}, {1, "int"}, {2, "bool"}, {3, "trigger"}})
 
 namespace tl {
 
 TL_DESCRIBE_RECORD(AnimatorParameter) {
-  r.field("name", &AnimatorParameter::name);
-  r.field("type", &AnimatorParameter::type);
-  r.field("intValue", &AnimatorParameter::intValue);
-  r.field("floatValue", &AnimatorParameter::floatValue);
-  r.field("boolValue", &AnimatorParameter::boolValue);
+  r.field("name", &AnimatorParameter::name).describe("the parameter's name");
+  r.field("type", &AnimatorParameter::type).describe("what the parameter holds");
+  r.field("intValue", &AnimatorParameter::intValue).describe("its value when an Int");
+  r.field("floatValue", &AnimatorParameter::floatValue).describe("its value when a Float");
+  r.field("boolValue", &AnimatorParameter::boolValue)
+      .describe("its value when a Bool, or whether a Trigger is set");
 }
 
 TL_DESCRIBE(Animator) {
   d.summary("an animation state machine's named int, float, bool and trigger parameters");
   d.engine();
-  d.field("parameters", &Animator::parameters_);
+  d.field("parameters", &Animator::parameters_)
+      .describe("the parameters by name: a number, true or false, or \"trigger\"");
   d.operation("SetInteger", &Animator::SetInteger);
   d.operation("SetBool", &Animator::SetBool);
   d.operation("SetFloat", &Animator::SetFloat);

@@ -11,8 +11,8 @@ namespace tl {
 TL_DESCRIBE(Button) {
   d.summary("a screen button that runs its onClick list");
   d.engine();
-  d.field("onClick", &Button::onClick);
-  d.runtime("interactable", &Button::interactable_);
+  d.field("onClick", &Button::onClick).describe("what is called when the button is clicked");
+  d.runtime("interactable", &Button::interactable_).describe("whether the button takes clicks");
   d.operation("Click", &Button::clickOperation);
 }
 

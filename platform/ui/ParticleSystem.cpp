@@ -7,9 +7,10 @@ namespace tl {
 TL_DESCRIBE(ParticleSystem) {
   d.summary("a particle effect; counts how often it is played");
   d.engine();
-  d.field("playOnAwake", &ParticleSystem::playOnAwake);
-  d.runtime("isPlaying", &ParticleSystem::playing_);
-  d.runtime("playCount", &ParticleSystem::playCount_);
+  d.field("playOnAwake", &ParticleSystem::playOnAwake).describe("play once the object is created");
+  d.runtime("isPlaying", &ParticleSystem::playing_).describe("the effect is playing");
+  d.runtime("playCount", &ParticleSystem::playCount_)
+      .describe("how often the effect has been played");
   d.operation("Play", &ParticleSystem::Play);
   d.operation("Stop", &ParticleSystem::Stop);
 }

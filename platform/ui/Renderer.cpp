@@ -4,7 +4,11 @@
 #include "platform/core/World.h"
 
 TL_DEFINE_ENUM(tl::MeshShape, "MeshShape",
-               {{0, "box"}, {1, "sphere"}, {2, "capsule"}, {3, "cylinder"}, {4, "plane"}},
+               {{0, "box", "a cube of side 1"},
+                {1, "sphere", "a sphere of diameter 1"},
+                {2, "capsule", "a capsule 2 high and 1 wide, along Y"},
+                {3, "cylinder", "a cylinder 2 high and 1 wide, along Y"},
+                {4, "plane", "a flat square of side 10 facing up"}},
                {{0, "Box"}, {1, "Sphere"}, {2, "Capsule"}, {3, "Cylinder"}, {4, "Plane"}})
 
 namespace tl {

@@ -11,17 +11,20 @@ namespace tl {
 TL_DESCRIBE(SkinnedMeshRenderer) {
   d.summary("draws a deformable mesh with blend-shape weights and a material");
   d.engine();
-  d.field("mesh", &SkinnedMeshRenderer::mesh_);
-  d.field("material", &SkinnedMeshRenderer::material_);
-  d.field("blendShapeCount", &SkinnedMeshRenderer::blendShapeCount_);
-  d.runtime("ownsMaterial", &SkinnedMeshRenderer::ownsMaterial_);
-  d.runtimeValue<Color>("materialColor",
-                        [](const SkinnedMeshRenderer& r) { return r.shownColor(); });
+  d.field("mesh", &SkinnedMeshRenderer::mesh_).describe("the shape drawn");
+  d.field("material", &SkinnedMeshRenderer::material_).describe("the material drawn with");
+  d.field("blendShapeCount", &SkinnedMeshRenderer::blendShapeCount_)
+      .describe("number of blend shapes, each with a weight of 0 to 100");
+  d.runtime("ownsMaterial", &SkinnedMeshRenderer::ownsMaterial_)
+      .describe("the renderer has a material of its own");
+  d.runtimeValue<Color>("materialColor", [](const SkinnedMeshRenderer& r) {
+     return r.shownColor();
+   }).describe("the colour it is drawn in");
   d.runtimeValue<std::vector<float>>("blendShapeWeights", [](const SkinnedMeshRenderer& r) {
-    std::vector<float> out(static_cast<std::size_t>(r.blendShapeCount()));
-    for (int i = 0; i < r.blendShapeCount(); ++i) out[i] = r.GetBlendShapeWeight(i);
-    return out;
-  });
+     std::vector<float> out(static_cast<std::size_t>(r.blendShapeCount()));
+     for (int i = 0; i < r.blendShapeCount(); ++i) out[i] = r.GetBlendShapeWeight(i);
+     return out;
+   }).describe("the weight of each blend shape, 0 to 100");
   d.operation("SetBlendShapeWeight", &SkinnedMeshRenderer::SetBlendShapeWeight);
 }
 

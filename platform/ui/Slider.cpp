@@ -20,11 +20,11 @@ TL_DESCRIBE(Slider) {
                "refer to it from the component it steers (for example UnitFormation's "
                "\"_slider\") or bind \"onValueChanged\"");
   });
-  d.field("value", &Slider::value_);
-  d.field("minValue", &Slider::minValue_);
-  d.field("maxValue", &Slider::maxValue_);
-  d.field("onValueChanged", &Slider::onValueChanged);
-  d.field("onRelease", &Slider::onRelease);
+  d.field("value", &Slider::value_).describe("the slider's value at start").example("0.5");
+  d.field("minValue", &Slider::minValue_).describe("the value at the left end");
+  d.field("maxValue", &Slider::maxValue_).describe("the value at the right end");
+  d.field("onValueChanged", &Slider::onValueChanged).describe("what is called with each new value");
+  d.field("onRelease", &Slider::onRelease).describe("what is called when the finger lets go");
   d.operation("SetValue", &Slider::setValue);
   d.operation("Release", &Slider::release);
 }

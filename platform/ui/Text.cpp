@@ -7,8 +7,8 @@ namespace tl {
 TL_DESCRIBE(Text) {
   d.summary("a world or screen text label");
   d.engine();
-  d.field("text", &Text::text_);
-  d.field("color", &Text::color_);
+  d.field("text", &Text::text_).describe("the text shown");
+  d.field("color", &Text::color_).describe("colour of the text");
   d.operation("SetText", &Text::setTextOperation);
   d.operation("SetColor", &Text::setColor);
 }

@@ -86,4 +86,21 @@ TEST(Registration, EveryDescribedTypeIsRegisteredByItsModule) {
   }
 }
 
+// Listings, the schema and editors' hover texts explain every field and every value of an
+// enumeration from the type descriptions; one left without its line is caught here.
+TEST(Registration, EveryFieldAndEnumerationValueIsExplained) {
+  const tl::TypeRegistry& types = tl::TypeRegistry::instance();
+  ASSERT_GT(types.types().size(), 50u);
+  for (const tl::TypeDesc* t : types.types())
+    for (const tl::FieldDesc& f : t->fields)
+      EXPECT_FALSE(f.description.empty())
+          << t->name << "." << f.name << " has no description: add .describe(\"...\", unit)";
+  for (const tl::RecordDesc* r : types.records())
+    for (const tl::FieldDesc& f : r->fields)
+      EXPECT_FALSE(f.description.empty()) << r->name << "." << f.name << " has no description";
+  for (const tl::EnumDesc* e : types.enums())
+    for (const tl::EnumDesc::Item& i : e->items)
+      EXPECT_FALSE(i.description.empty()) << e->name << "." << i.name << " has no description";
+}
+
 }  // namespace

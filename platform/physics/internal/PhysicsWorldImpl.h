@@ -111,6 +111,9 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 bool layerSetsMeet(const LayerMatrix& matrix, uint32_t layersA, uint32_t layersB);
+// A dynamic body that cannot move vertically or tilt whose only enabled solid shape is a
+// sphere or a Y capsule on its vertical axis: seen from above, a circle.
+bool isPlanar(const BodyRecord& b);
 
 struct PhysicsWorld::Impl {
   explicit Impl(Vector3 gravity);

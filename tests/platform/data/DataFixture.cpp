@@ -3,7 +3,8 @@
 #include <unistd.h>
 #include <atomic>
 
-TL_DEFINE_ENUM(DataMode, "DataMode", {{0, "Walk"}, {1, "Run"}, {2, "Multipler"}}, {{1, "fast"}})
+TL_DEFINE_ENUM(DataMode, "DataMode", {{0, "Walk", "at a walk"}, {1, "Run"}, {2, "Multipler"}},
+               {{1, "fast"}})
 
 namespace tl::test {
 
@@ -31,7 +32,7 @@ TL_DESCRIBE(DataGate) {
   d.summary("a test component with a field of every kind");
   d.field("_count", &DataGate::_count);
   d.field("_fake", &DataGate::_fake);
-  d.field("speed", &DataGate::speed);
+  d.field("speed", &DataGate::speed).describe("how fast it moves", "m/s").example("2.5");
   d.field("label", &DataGate::label);
   d.field("offset", &DataGate::offset);
   d.field("size", &DataGate::size);
@@ -39,7 +40,7 @@ TL_DESCRIBE(DataGate) {
   d.field("tint", &DataGate::tint);
   d.field("turn", &DataGate::turn);
   d.field("mode", &DataGate::mode);
-  d.field("mask", &DataGate::mask);
+  d.field("mask", &DataGate::mask).describe("layers it reacts to");
   d.field("other", &DataGate::other);
   d.field("anchor", &DataGate::anchor);
   d.field("unit", &DataGate::unit);

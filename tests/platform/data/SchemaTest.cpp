@@ -34,5 +34,49 @@ TEST(Schema, DescribesEachComponentFromItsTypeDescription) {
       defs["instance"]["properties"]["set"]["patternProperties"].contains("^([^/]+/)*DataGate$"));
 }
 
+// What editors show: the field's one line with its unit, kind and default, in plain text
+// and in Markdown; each value of an enumeration explained; a snippet per component type.
+TEST(Schema, ExplainsEachFieldAndOffersASnippet) {
+  const json schema = projectSchema();
+  EXPECT_EQ(schema["$id"], "urn:troopline:project");
+  const json& defs = schema["$defs"];
+  const json& speed = defs["component_DataGate"]["properties"]["speed"];
+  const float defaultSpeed = DataGate().speed;
+  EXPECT_EQ(speed["default"], defaultSpeed);
+  const std::string text = speed["description"];
+  EXPECT_EQ(text.rfind("how fast it moves, in m/s; float; default ", 0), 0u) << text;
+  EXPECT_EQ(speed["markdownDescription"].get<std::string>().rfind(
+                "how fast it moves, in m/s\n\n`float` · default `", 0),
+            0u)
+      << speed["markdownDescription"];
+  // A field without a line of its own still tells its kind; bounds come after the kind.
+  EXPECT_EQ(
+      defs["component_DataBounds"]["properties"]["spacing"]["description"].get<std::string>().rfind(
+          "float, above 0", 0),
+      0u);
+  EXPECT_EQ(
+      defs["component_DataGate"]["properties"]["mask"]["description"].get<std::string>().rfind(
+          "layers it reacts to; LayerMask", 0),
+      0u);
+
+  const json& mode = defs["enum_DataMode"];
+  EXPECT_EQ(mode["anyOf"][0]["enum"], json({0, 1, 2}));
+  EXPECT_EQ(mode["anyOf"][0]["enumDescriptions"], json({"Walk: at a walk", "Run", "Multipler"}));
+  EXPECT_EQ(mode["anyOf"][1]["enumDescriptions"],
+            json({"0: at a walk", "1", "2", "the same as Run"}));
+
+  const json& snippets = defs["component"]["defaultSnippets"];
+  const auto gate = std::find_if(snippets.begin(), snippets.end(),
+                                 [](const json& s) { return s["label"] == "DataGate"; });
+  ASSERT_NE(gate, snippets.end());
+  EXPECT_EQ((*gate)["description"], "a test component with a field of every kind");
+  const std::string body = (*gate)["bodyText"];
+  EXPECT_EQ(body.rfind("{\n  \"component\": \"DataGate\",\n  \"_count\": 3,", 0), 0u)
+      << "the type first, then the fields in their order: " << body;
+  EXPECT_NE(body.find("\"speed\": 2.5"), std::string::npos) << "the example replaces the default";
+  EXPECT_EQ(body.find("\"other\""), std::string::npos) << "references are the level's to fill in";
+  EXPECT_NE(body.find("\\}"), std::string::npos) << "snippet text escapes its braces";
+}
+
 }  // namespace
 }  // namespace tl::test

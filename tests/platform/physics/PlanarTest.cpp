@@ -204,6 +204,50 @@ TEST_F(PlanarWorldTest, ANonPlanarBodyInTheCrowdStillGoesThroughBullet) {
     EXPECT_GT(distanceXZ(crowd[i].body, crowd[i + 1].body), 0.5f - 2 * kSlop);
 }
 
+TEST_F(PlanarWorldTest, ASleepingUnitIsWokenAndPushedByAMovingOne) {
+  addFloor();
+  Unit resting = addUnit({0, 0, 0});
+  Unit moving = addUnit({-2, 0, 0});
+  for (int i = 0; i < 150 && !world.isSleeping(moving.body); ++i) world.step(kDt);
+  ASSERT_TRUE(world.isSleeping(resting.body));
+  for (int i = 0; i < 50; ++i) {
+    world.setVelocity(moving.body, {2, 0, 0});
+    world.step(kDt);
+  }
+  EXPECT_FALSE(world.isSleeping(resting.body));
+  EXPECT_GT(world.position(resting.body).x, 0.3f);
+  EXPECT_GT(distanceXZ(moving.body, resting.body), 0.5f - 2 * kSlop);
+}
+
+TEST_F(PlanarWorldTest, APackedCrowdMovesTheSameInTwoWorlds) {
+  // The worlds' records lie at different addresses; nothing about the order of the passes
+  // may depend on that.
+  auto play = [](PhysicsWorld& w) {
+    std::vector<BodyId> bodies;
+    for (int i = 0; i < 64; ++i) {
+      BodyDesc d;
+      d.pose.position = {float(i % 8) * 0.4f, 0, float(i / 8) * 0.4f};
+      d.constraints = kUpright;
+      d.mass = 1 + float(i % 3);
+      bodies.push_back(w.createBody(d));
+      ShapeDesc s;
+      s.geometry = ShapeGeometry::capsule(0.25f, 1, 1, {0, 0.5f, 0});
+      w.addShape(s, bodies.back());
+    }
+    std::vector<Vector3> out;
+    for (int step = 0; step < 40; ++step) {
+      for (BodyId b : bodies) w.setVelocity(b, (Vector3(1.4f, 0, 1.4f) - w.position(b)) * 2.0f);
+      w.step(kDt);
+    }
+    for (BodyId b : bodies) out.push_back(w.position(b));
+    return out;
+  };
+  PhysicsWorld first{{0, -9.81f, 0}}, second{{0, -9.81f, 0}};
+  const std::vector<Vector3> a = play(first), b = play(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
 // Through the components, as the game's units are made.
 struct PlanarUnitTest : test::PhysicsTest {
   Rigidbody& unit(const std::string& name, Vector3 at, bool planar = true) {
