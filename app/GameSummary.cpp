@@ -2,28 +2,13 @@
 
 #include <string>
 
+#include "app/SoleInstance.h"
 #include "control/UnitsController.h"
 #include "core/Economics.h"
 #include "core/GameManager.h"
 #include "crowd/UnitFormation.h"
 
 namespace {
-// Looked up without the singletons' own Instance(), which would log an error line for a
-// project that has no such object. After a reload the kept instance is the live one and
-// the new scene's copy lies unused beside it.
-template <class T>
-T* soleInstance() {
-  auto found = tl::FindObjectsOfType<T>();
-  if (found.size() == 1) return found.front();
-  T* kept = nullptr;
-  for (T* t : found)
-    if (t->gameObject().kept()) {
-      if (kept) return nullptr;
-      kept = t;
-    }
-  return kept;
-}
-
 std::string levelText() {
   GameManager* gm = soleInstance<GameManager>();
   return gm ? std::to_string(gm->Level) : "-";

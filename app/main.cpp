@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/GameReport.h"
 #include "app/GameSummary.h"
 #include "game/Modules.h"
 #include "platform/data/Commands.h"
@@ -43,7 +44,7 @@ void printLines(std::FILE* to, const std::vector<std::string>& lines) {
 }
 
 // A run, and the pictures it was asked for; a run without pictures never touches OpenGL.
-int runWithPictures(const tl::RunOptions& run, tl::LogStyle style,
+int runWithPictures(const tl::RunOptions& run, tl::LogStyle style, tl::LogLayout layout,
                     const tl::render::PictureOptions& pictureOptions,
                     std::vector<std::string> errors) {
   tl::render::Pictures pictures;
@@ -59,11 +60,15 @@ int runWithPictures(const tl::RunOptions& run, tl::LogStyle style,
     printLines(stderr, errors);
     return status;
   }
-  const int ran = tl::runCommand(run, style, stdout, stderr, [&](tl::Runner& runner) {
-    addGameSummary(runner);
-    if (wanted)
-      runner.addFrameObserver([&](tl::Runner& r) { pictures.frameDone(r.world(), r.frame()); });
-  });
+  const int ran = tl::runCommand(
+      run, style, stdout, stderr,
+      [&](tl::Runner& runner) {
+        addGameSummary(runner);
+        addGameReport(runner);
+        if (wanted)
+          runner.addFrameObserver([&](tl::Runner& r) { pictures.frameDone(r.world(), r.frame()); });
+      },
+      layout);
   bool failed = false;
   printLines(stderr, pictures.finish(failed));
   return ran != 0 ? ran : failed ? 1 : 0;
@@ -126,6 +131,23 @@ int runMain(int argc, char** argv) {
       ->check(CLI::IsMember({"raw", "plain", "color"}))
       ->type_name("STYLE")
       ->default_str("color on a terminal, else plain");
+  bool timestampsArg = false;
+  runCmd->add_flag("--timestamps", timestampsArg,
+                   "Start every log line with the game time of its entry, [12.340]");
+  bool collapseArg = false;
+  runCmd
+      ->add_flag("--collapse,!--no-collapse", collapseArg,
+                 "Print a run of identical log lines once with its length (> COLLIDE \u00d713), "
+                 "when the run of lines ends; --no-collapse: one line an entry")
+      ->default_str("on with --log color, else off");
+  std::string reportArg;
+  runCmd
+      ->add_option("--report", reportArg,
+                   "Write report.html into the folder DIR (made if missing): a page with each "
+                   "level's timeline (outcomes, gates, fights, units at the finish), the unit "
+                   "count over time and a map of the track with the crowd's path; nothing in it "
+                   "is fetched from anywhere")
+      ->type_name("DIR");
   runCmd->add_flag("--profile", run.profile,
                    "Print how the run's time divided between physics, components and engine");
   std::vector<std::string> screenshotArgs;
@@ -264,8 +286,14 @@ int runMain(int argc, char** argv) {
     if (!inputArg.empty()) run.input = inputArg;
     run.trace = traceArg;
     run.dump = dumpArg;
+    run.report = reportArg;
     const tl::LogStyle style =
         logArg.empty() ? tl::defaultLogStyle(stdout) : *tl::parseLogStyle(logArg);
+    tl::LogLayout layout;
+    layout.timestamps = timestampsArg;
+    layout.collapse = runCmd->count("--collapse") + runCmd->count("--no-collapse") > 0
+                          ? collapseArg
+                          : style == tl::LogStyle::Color;
     tl::render::PictureOptions pictures;
     pictures.video = videoArg;
     pictures.debugOverlay = overlayArg;
@@ -281,7 +309,7 @@ int runMain(int argc, char** argv) {
     if (!sizeArg.empty() &&
         !tl::render::parseSize(sizeArg, pictures.width, pictures.height, sizeError))
       errors.push_back("error: " + sizeError);
-    return runWithPictures(run, style, pictures, errors);
+    return runWithPictures(run, style, layout, pictures, errors);
   }
   return 2;
 }

@@ -3,12 +3,14 @@
 // against the physics step of the same unit objects left unpulled.
 //
 // BM_CrowdStep reports, besides the time per step: passes_ms, the crowd's own physics-step
-// work (UnitFormation's FixedUpdate, timed around the call); physics_ms, the physics step
-// as the world's profile measures it in the same frames; and their ratio.
+// work (UnitFormation's FixedUpdate, timed around the call), and passes_cpu_us/unit, the
+// same as this thread's processor time per unit; physics_ms, the physics step as the
+// world's profile measures it in the same frames; and the ratio of passes to physics.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "combat/UnitAnimation.h"
 #include "combat/UnitHp.h"
@@ -39,12 +41,21 @@ tl::Vector3 gridPosition(int i, int n) {
           (static_cast<float>(i / side) - half) * kSpacing};
 }
 
-// The crowd with a stopwatch around its physics step.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The crowd with a stopwatch around its physics step, and a second one counting only the
+// time this thread ran (on a busy machine the first also counts the time it waited).
 struct TimedFormation : UnitFormation {
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   void FixedUpdate() override {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
     UnitFormation::FixedUpdate();
+    cpuSeconds += threadSeconds() - cpuStart;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
@@ -90,7 +101,7 @@ void BM_CrowdStep(benchmark::State& state) {
 
   world.profile() = tl::Profile{};
   world.profile().enabled = true;
-  crowd->seconds = 0;
+  crowd->seconds = crowd->cpuSeconds = 0;
   for (auto _ : state) world.runFrame(kFrame);
   const tl::Profile& p = world.profile();
   const double physics = p.seconds[static_cast<int>(tl::ProfileCategory::Physics)];
@@ -98,11 +109,17 @@ void BM_CrowdStep(benchmark::State& state) {
   const double steps = static_cast<double>(state.iterations());
   state.counters["physics_ms"] = 1e3 * physics / steps;
   state.counters["passes_ms"] = 1e3 * passes / steps;
+  state.counters["passes_cpu_us/unit"] = 1e6 * crowd->cpuSeconds / steps / n;
   state.counters["passes_per_physics"] = physics > 0 ? passes / physics : 0;
   state.counters["units"] = crowd->UnitCount();
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_CrowdStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_CrowdStep)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The same unit objects on the same grid, each given the crowd's forward speed once and then
 // left alone: the engine's physics step (components and Bullet) of a crowd that is not

@@ -10,13 +10,19 @@
 //
 // Each iteration times one step of each (the pull pass included) after an untimed warm-up
 // in which the crowd closes up; iteration counts are fixed to keep the run short.
+// allocs/step counts the heap allocations of the layer's (or the components') steps, by
+// operator new and by Bullet's allocator alike, over all measured steps (the crowd is still
+// closing up, so pools and arrays still grow now and then) and over the last third
+// (late_allocs/step), by when they have reached their size: it should be 0.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/Describe.h"
@@ -25,6 +31,50 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+// ---- Counting allocations ----
+
+namespace {
+std::size_t gAllocations = 0;
+
+void* counted(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* bulletAlloc(size_t size) {
+  ++gAllocations;
+  return std::malloc(size);
+}
+
+void bulletFree(void* p) {
+  std::free(p);
+}
+
+// Set before main runs, so that everything Bullet allocates goes through it.
+[[maybe_unused]] const bool gBulletCounted =
+    (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return counted(size);
+}
+void* operator new[](std::size_t size) {
+  return counted(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -112,7 +162,7 @@ struct BareCrowd {
         body->setWorldTransform(t);
         body->setInterpolationWorldTransform(t);
         body->updateInertiaTensor();
-        world->updateSingleAabb(body.get());
+        // Bullet's step makes the bounds of every awake body before it looks for pairs.
         body->activate(true);
       }
     }
@@ -242,9 +292,15 @@ void BM_CrowdBareVsLayer(benchmark::State& state) {
   for (int i = 0; i < kWarmUpSteps; ++i) bare.step(), layer.step();
   double bareTotal = 0, layerTotal = 0;
   std::vector<double> ratios;
+  std::size_t allocations = 0, lateAllocations = 0;
+  benchmark::IterationCount step = 0;
+  ratios.reserve(std::size_t(state.max_iterations));
   for (auto _ : state) {
     double b = timed([&] { bare.step(); });
+    const std::size_t before = gAllocations;
     double l = timed([&] { layer.step(); });
+    allocations += gAllocations - before;
+    if (++step > state.max_iterations * 2 / 3) lateAllocations += gAllocations - before;
     bareTotal += b;
     layerTotal += l;
     ratios.push_back(l / b);
@@ -257,6 +313,9 @@ void BM_CrowdBareVsLayer(benchmark::State& state) {
   state.counters["median_ratio"] = ratios[ratios.size() / 2];
   state.counters["added_ns/body"] = (layerTotal - bareTotal) / steps / n;
   state.counters["events/step"] = double(layer.world.contactEvents().size());
+  state.counters["allocs/step"] = double(allocations) / steps;
+  state.counters["late_allocs/step"] =
+      double(lateAllocations) / double(state.max_iterations - state.max_iterations * 2 / 3);
   state.counters["same_simulation"] = positions(bare, n) == positions(layer, n) ? 1 : 0;
 }
 
@@ -273,9 +332,15 @@ void BM_CrowdBareVsComponents(benchmark::State& state) {
   for (int i = 0; i < kWarmUpSteps; ++i) bare.step(forward), components.step();
   double bareTotal = 0, componentTotal = 0;
   std::vector<double> ratios;
+  std::size_t allocations = 0, lateAllocations = 0;
+  benchmark::IterationCount step = 0;
+  ratios.reserve(std::size_t(state.max_iterations));
   for (auto _ : state) {
     double b = timed([&] { bare.step(forward); });
+    const std::size_t before = gAllocations;
     double c = timed([&] { components.step(); });
+    allocations += gAllocations - before;
+    if (++step > state.max_iterations * 2 / 3) lateAllocations += gAllocations - before;
     bareTotal += b;
     componentTotal += c;
     ratios.push_back(c / b);
@@ -287,6 +352,9 @@ void BM_CrowdBareVsComponents(benchmark::State& state) {
   state.counters["ratio"] = componentTotal / bareTotal;
   state.counters["median_ratio"] = ratios[ratios.size() / 2];
   state.counters["added_ns/body"] = (componentTotal - bareTotal) / steps / n;
+  state.counters["allocs/step"] = double(allocations) / steps;
+  state.counters["late_allocs/step"] =
+      double(lateAllocations) / double(state.max_iterations - state.max_iterations * 2 / 3);
   state.counters["same_simulation"] = positions(bare, n) == positions(components, n) ? 1 : 0;
 }
 

@@ -12,7 +12,9 @@
 // Each iteration times one step of each, in turn, after an untimed warm-up in which both
 // crowds close up. Counters: bare_ms and engine_ms per step, speedup (bare / engine),
 // engine_MB (resident memory the engine's crowd added, measured before the bare crowd is
-// built) and contacts, the touching pairs per unit at the end.
+// built; only meaningful for the first benchmark of a process, as later ones reuse the heap
+// the earlier ones gave back: run one size alone for it) and contacts, the touching pairs
+// per unit at the end.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -9,7 +9,9 @@ packages=(build-essential clang cmake ninja-build pkg-config libglm-dev libbulle
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   fonts-dejavu-core ffmpeg
   # The tests check the JSON Schemas with a standard draft 2020-12 validator.
-  python3-jsonschema)
+  python3-jsonschema
+  # Headless Chromium opens the run report in a test, as a browser shows it.
+  chromium)
 if [[ "${TROOPLINE_FUZZ:-0}" == 1 ]]; then packages+=(libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do

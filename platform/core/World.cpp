@@ -435,6 +435,7 @@ void World::loadSceneNow(int buildIndex) {
   processDestruction();
   unloading_ = false;
   activeScene_ = buildIndex;
+  sceneBuilding.raise(buildIndex);
   {
     CreationBatch batch(*this);
     scenes_[static_cast<std::size_t>(buildIndex)].build(*this);

@@ -151,6 +151,9 @@ class World {
   void loadSceneNow(int buildIndex);
   bool unloadingScene() const { return unloading_; }
   bool quitting() const { return quitting_; }
+  // Raised when a scene's objects are about to be made (the previous scene is gone), with
+  // its build index: what the new objects log while they wake belongs to the new scene.
+  Event<World, int> sceneBuilding;
   // Raised after a scene has been loaded, with its build index.
   Event<World, int> sceneLoaded;
 

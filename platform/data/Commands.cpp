@@ -36,7 +36,7 @@ struct SinkGuard {
 }  // namespace
 
 int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::FILE* err,
-               const std::function<void(Runner&)>& setUp) {
+               const std::function<void(Runner&)>& setUp, LogLayout layout) {
   Runner runner(options);
   std::vector<std::string> errors;
   if (!runner.prepare(errors)) {
@@ -48,8 +48,11 @@ int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::F
   for (const Diagnostic& w : runner.project().lint()) print(err, w.text() + "\n");
   std::fflush(err);
   {
-    SinkGuard printer(std::make_shared<LogPrinter>(out, style));
+    auto printer =
+        std::make_shared<LogPrinter>(out, style, layout, [&runner] { return runner.time(); });
+    SinkGuard guard(printer);
     runner.run();
+    printer->flush();
   }
   print(out, runner.summary());
   print(out, runner.profileReport());

@@ -14,7 +14,7 @@ namespace tl {
 // Plays a run: the debug log to `out` while it runs, then the summary and, when asked,
 // the profile. `setUp` may register the game's summary lines before the run starts.
 int runCommand(const RunOptions& options, LogStyle style, std::FILE* out, std::FILE* err,
-               const std::function<void(Runner&)>& setUp = {});
+               const std::function<void(Runner&)>& setUp = {}, LogLayout layout = {});
 struct ValidateOptions {
   std::filesystem::path project;
   bool strict = false;          // warnings count as errors (exit 2)

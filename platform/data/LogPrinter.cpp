@@ -168,9 +168,38 @@ std::string formatLogLine(LogLevel level, std::string_view text, LogStyle style)
   return line;
 }
 
+std::string repeatSuffix(int count, LogStyle style) {
+  if (count <= 1) return "";
+  if (style == LogStyle::Color) return fmt::format(" \x1b[2m\xc3\x97{}\x1b[22m", count);
+  return fmt::format(" \xc3\x97{}", count);
+}
+
 void LogPrinter::write(LogLevel level, std::string_view text) {
-  const std::string line = formatLogLine(level, text, style_);
+  std::string line = formatLogLine(level, text, style_);
+  const std::string stamp =
+      layout_.timestamps && clock_ ? fmt::format("[{:.3f}] ", clock_()) : std::string();
+  if (!layout_.collapse) {
+    line.insert(0, stamp);
+    std::fwrite(line.data(), 1, line.size(), stream_);
+    return;
+  }
+  line.pop_back();  // the line break
+  if (heldCount_ > 0 && line == held_) {
+    ++heldCount_;
+    return;
+  }
+  flush();
+  held_ = std::move(line);
+  heldStamp_ = stamp;
+  heldCount_ = 1;
+}
+
+void LogPrinter::flush() {
+  if (heldCount_ == 0) return;
+  const std::string line = heldStamp_ + held_ + repeatSuffix(heldCount_, style_) + "\n";
   std::fwrite(line.data(), 1, line.size(), stream_);
+  heldCount_ = 0;
+  held_.clear();
 }
 
 }  // namespace tl

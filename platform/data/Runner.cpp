@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/Project.h"
+#include "platform/data/RunReport.h"
 #include "platform/data/Trace.h"
 
 namespace tl {
@@ -32,6 +33,18 @@ class Runner::TraceSink : public LogSink {
   Runner& runner_;
 };
 
+// Every log entry goes to the report's section of the moment.
+class Runner::ReportSink : public LogSink {
+ public:
+  explicit ReportSink(Runner& runner) : runner_(runner) {}
+  void write(LogLevel level, std::string_view text) override {
+    runner_.report_->log(runner_.time(), level, text);
+  }
+
+ private:
+  Runner& runner_;
+};
+
 namespace {
 std::string errorLine(const std::string& message) {
   return "error: " + message;
@@ -42,6 +55,7 @@ Runner::Runner(RunOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
   if (traceSink_) Debug::removeSink(traceSink_);
+  if (reportSink_) Debug::removeSink(reportSink_);
   if (outcomeSubscription_) Outcomes::unsubscribe(outcomeSubscription_);
 }
 
@@ -105,8 +119,44 @@ bool Runner::prepare(std::vector<std::string>& errors) {
       errors.push_back(
           errorLine(fmt::format("{}: cannot write the dump file", options_.dump.generic_string())));
   }
+  if (!options_.report.empty()) prepareReport(errors);
   prepared_ = errors.size() == before && project_ && input_;
   return prepared_;
+}
+
+std::filesystem::path Runner::reportFile() const {
+  return options_.report.empty() ? std::filesystem::path() : options_.report / "report.html";
+}
+
+// The folder is made now, and the page opened, so that a report that cannot be written
+// fails before a long run rather than after it.
+void Runner::prepareReport(std::vector<std::string>& errors) {
+  namespace fs = std::filesystem;
+  const fs::path& dir = options_.report;
+  const std::string shown = dir.generic_string();
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    errors.push_back(errorLine(fmt::format(
+        "{}: --report needs a folder (it writes report.html into it), and this is a file", shown)));
+    return;
+  }
+  if (!fs::exists(status)) {
+    fs::create_directories(dir, ec);
+    if (ec) {
+      errors.push_back(
+          errorLine(fmt::format("{}: cannot create the report folder ({})", shown, ec.message())));
+      return;
+    }
+  }
+  reportFile_ = std::make_unique<std::ofstream>(reportFile(), std::ios::binary);
+  if (!*reportFile_) {
+    errors.push_back(
+        errorLine(fmt::format("{}: cannot write the report", reportFile().generic_string())));
+    reportFile_.reset();
+    return;
+  }
+  report_ = std::make_unique<RunReport>();
 }
 
 void Runner::start() {
@@ -119,10 +169,18 @@ void Runner::start() {
     traceSink_ = std::make_shared<TraceSink>(*this);
     Debug::addSink(traceSink_);
   }
+  if (report_) {
+    reportSink_ = std::make_shared<ReportSink>(*this);
+    Debug::addSink(reportSink_);
+  }
   outcomeSubscription_ =
       Outcomes::subscribe([this](const std::string& outcome) { onOutcome(outcome); });
   project_->install(*world_);
   world_->sceneLoaded.subscribe([this](int index) { onSceneLoaded(index); });
+  if (report_)
+    world_->sceneBuilding.subscribe([this](int index) {
+      report_->beginSection(time(), frame_, index, project_->sceneName(index));
+    });
   world_->loadSceneNow(0);
   if (totalFrames_ == 0) {
     done_ = true;
@@ -152,6 +210,10 @@ bool Runner::step() {
     done_ = true;
     endReason_ = "time";
   }
+  // The layout once the section's objects have all started (a load inside a frame starts
+  // them in the next one), so that labels show what the game wrote into them.
+  if (report_ && !report_->current().layoutTaken && frame_ >= report_->current().frame + 2)
+    report_->takeLayout(*world_);
   for (auto& observer : frameObservers_) observer(*this);
   return !done_;
 }
@@ -169,6 +231,7 @@ void Runner::finish() {
   }
   // The game's lines read the live scene, so they are taken before the quit tears it down.
   for (auto& [name, value] : summaryLines_) summaryValues_.push_back(value ? value() : "");
+  if (report_ && !report_->current().layoutTaken) report_->takeLayout(*world_);
   world_->quit();
   Outcomes::unsubscribe(outcomeSubscription_);
   outcomeSubscription_ = 0;
@@ -178,6 +241,29 @@ void Runner::finish() {
     Debug::removeSink(traceSink_);
     traceSink_.reset();
   }
+  if (report_) writeReport();
+}
+
+void Runner::writeReport() {
+  Debug::removeSink(reportSink_);
+  reportSink_.reset();
+  report_->endSection(time(), frame_);
+  ReportRun& run = report_->run;
+  run.project = options_.project.generic_string();
+  run.input = options_.input.empty()       ? std::string()
+              : options_.inputName.empty() ? options_.input.generic_string()
+                                           : options_.inputName;
+  run.seed = options_.seed;
+  run.fps = options_.fps;
+  run.frames = frame_;
+  run.ended = endReason_ == "time"   ? "time limit"
+              : endReason_ == "quit" ? "the game quit"
+                                     : endReason_;
+  run.summary.clear();
+  for (std::size_t i = 0; i < summaryLines_.size() && i < summaryValues_.size(); ++i)
+    run.summary.emplace_back(summaryLines_[i].first, summaryValues_[i]);
+  *reportFile_ << reportHtml(*report_);
+  reportFile_->flush();
 }
 
 void Runner::run() {
@@ -189,6 +275,19 @@ void Runner::run() {
 
 void Runner::onOutcome(const std::string& outcome) {
   if (trace_) trace_->event(time(), frame_, outcome);
+  if (report_) {
+    ReportSection& section = report_->current();
+    ReportEvent e;
+    e.kind = outcome;
+    e.t = time();
+    e.frame = frame_;
+    if (!section.counts.empty()) {
+      e.before = e.after = section.counts.back().units;
+      e.figuresBefore = e.figuresAfter = section.counts.back().figures;
+    }
+    if (!section.path.empty()) e.x = section.path.back().x, e.z = section.path.back().z;
+    report_->beginEvent(std::move(e));
+  }
   if (outcome == options_.until) untilFired_ = true;
   // One record per outcome and level, so a win in level 2 is not folded into level 1's.
   const std::string level = levelProvider_ ? levelProvider_() : std::string();
@@ -202,6 +301,7 @@ void Runner::onOutcome(const std::string& outcome) {
 
 void Runner::onSceneLoaded(int index) {
   if (trace_) trace_->event(time(), frame_, "scene", "index", index);
+  if (report_) report_->setLevel(levelProvider_ ? levelProvider_() : std::string());
 }
 
 void Runner::addSummaryLine(std::string name, std::function<std::string()> value) {
@@ -234,6 +334,7 @@ std::string Runner::summary() const {
   if (ended == "time") ended = "time limit";
   if (ended == "quit") ended = "the game quit";
   if (!ended.empty()) out += "ended: " + ended + "\n";
+  if (report_) out += "report: " + reportFile().generic_string() + "\n";
   for (std::size_t i = 0; i < summaryLines_.size(); ++i) {
     const auto& [name, value] = summaryLines_[i];
     const std::string text =

@@ -30,6 +30,7 @@ class World;
 class Project;
 class InputPlayer;
 class Trace;
+class RunReport;
 
 struct RunOptions {
   std::filesystem::path project;
@@ -38,10 +39,11 @@ struct RunOptions {
   double seconds = 60;          // game time; the run lasts round(seconds * fps) frames
   double fps = 60;
   std::uint64_t seed = 0;
-  std::string platform;         // empty: the engine's default
-  std::string until;            // "", "win" or "lose"
-  std::filesystem::path trace;  // empty: no trace
-  std::filesystem::path dump;   // empty: no dump
+  std::string platform;          // empty: the engine's default
+  std::string until;             // "", "win" or "lose"
+  std::filesystem::path trace;   // empty: no trace
+  std::filesystem::path dump;    // empty: no dump
+  std::filesystem::path report;  // a folder for report.html; empty: no report
   bool profile = false;
 };
 
@@ -96,6 +98,12 @@ class Runner {
   // outside the profile's clock (pictures are taken here).
   void addFrameObserver(std::function<void(Runner&)> observer);
 
+  // The report being gathered, or nullptr when none was asked for. The game adds what only
+  // it knows (its crowd, gates, fights) from a frame observer.
+  RunReport* report() { return report_.get(); }
+  // Where the report page is written (empty without --report).
+  std::filesystem::path reportFile() const;
+
   // The summary block (outcomes, scene, time, frames, how the run ended, extra lines).
   std::string summary() const;
   // How the frames' wall time divided between physics, components and the engine, and
@@ -104,6 +112,9 @@ class Runner {
 
  private:
   class TraceSink;
+  class ReportSink;
+  void prepareReport(std::vector<std::string>& errors);
+  void writeReport();
   void onOutcome(const std::string& outcome);
   void onSceneLoaded(int index);
 
@@ -115,6 +126,9 @@ class Runner {
   std::unique_ptr<Trace> trace_;
   std::shared_ptr<TraceSink> traceSink_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<RunReport> report_;
+  std::shared_ptr<ReportSink> reportSink_;
+  std::unique_ptr<std::ofstream> reportFile_;
 
   int frame_ = 0;
   int totalFrames_ = 0;

@@ -1,6 +1,7 @@
 // PhysicsWorld's overlap queries: Bullet's exact contact test of a temporary object
 // against everything its bounds reach.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +11,11 @@
 namespace tl {
 
 namespace {
+
+// Queries over layers that hold at most this many objects, or at most this share of the
+// world's, test them one by one; others walk the broadphase.
+constexpr std::size_t kDirectQueryObjects = 64;
+constexpr std::size_t kDirectQueryShare = 8;
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* query = nullptr;
@@ -39,21 +45,47 @@ void checkQuery(Vector3 centre, const char* what) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::prepareQuery() {
-  flush();
-  // Bullet updates bounds at the start of a step, before bodies move: after a step the
-  // broadphase still holds the old ones.
-  if (aabbsStale) {
-    world->updateAabbs();
-    aabbsStale = false;
+void PhysicsWorld::Impl::refreshBounds(uint32_t layerMask) {
+  for (const Moved& m : movedObjects) {
+    *m.stale = false;
+    if (m.object->getBroadphaseHandle()) world->updateSingleAabb(m.object);
   }
+  movedObjects.clear();
+  // The step moved every awake object after making its bounds.
+  for (uint32_t rest = layerMask; rest; rest &= rest - 1) {
+    const int layer = std::countr_zero(rest);
+    if (layerBoundsStep[layer] == stepCount) continue;
+    layerBoundsStep[layer] = stepCount;
+    layerMembers.forEach(1u << layer, [&](btCollisionObject* o) {
+      if (o->isActive()) world->updateSingleAabb(o);
+    });
+  }
+}
+
+bool PhysicsWorld::Impl::testOneByOne(uint32_t layerMask) {
+  const std::size_t candidates = layerMembers.count(layerMask);
+  const auto objects = std::size_t(world->getNumCollisionObjects());
+  if (candidates <= kDirectQueryObjects || candidates * kDirectQueryShare <= objects) return true;
+  // Crowded layers whose bounds the last step left behind: making a bound for a test costs
+  // a fraction of bringing one up to date in the broadphase, so the first query of the step
+  // tests one by one, and only a second one brings them up to date, for itself and the
+  // queries after it.
+  bool first = false;
+  for (uint32_t rest = layerMask; rest; rest &= rest - 1) {
+    const int layer = std::countr_zero(rest);
+    if (layerBoundsStep[layer] != stepCount && layerTestedStep[layer] != stepCount) {
+      layerTestedStep[layer] = stepCount;
+      first = true;
+    }
+  }
+  return first;
 }
 
 void PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& transform,
                                  uint32_t layerMask, std::vector<ShapeId>& out) {
   out.clear();
   if (layerMask == 0) return;
-  prepareQuery();
+  flush();
   btCollisionObject query;
   query.setCollisionShape(&shape);
   query.setWorldTransform(transform);
@@ -61,7 +93,23 @@ void PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& tra
   callback.query = &query;
   callback.layerMask = layerMask;
   callback.out = &out;
-  world->contactTest(&query, callback);
+  if (testOneByOne(layerMask)) {
+    // Each object is tested where it is now, its bounds made from its current pose: this
+    // neither walks the broadphase nor needs its bounds up to date.
+    btVector3 queryMin, queryMax;
+    shape.getAabb(transform, queryMin, queryMax);
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+    layerMembers.forEach(layerMask, [&](btCollisionObject* o) {
+      btVector3 objectMin, objectMax;
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), objectMin, objectMax);
+      if (TestAabbAgainstAabb2(queryMin, queryMax, objectMin - slack, objectMax + slack))
+        world->contactPairTest(&query, o, callback);
+    });
+  } else {
+    refreshBounds(layerMask);
+    world->contactTest(&query, callback);
+  }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -9,13 +9,20 @@ namespace tl {
 void PhysicsWorld::Impl::step(float dt) {
   flush();
   applyDrag(dt);
+  // Bullet's step makes the bounds of every awake object, which every object moved since
+  // the last step is; one that is not (none should be) is brought up to date here.
+  for (const Moved& m : movedObjects) {
+    *m.stale = false;
+    if (m.object->getBroadphaseHandle() && !m.object->isActive()) world->updateSingleAabb(m.object);
+  }
+  movedObjects.clear();
   world->stepSimulation(dt, 0, dt);
+  ++stepCount;
   separatePlanar();
   for (btCollisionObject* o : wokenStatics) o->forceActivationState(ISLAND_SLEEPING);
   wokenStatics.clear();
   for (auto& b : bodies)
-    if (b && b->triggersInWorld > 0 && b->rb->isActive()) syncTriggers(*b);
-  aabbsStale = true;
+    if (b && b->triggersInWorld > 0 && b->rb->isActive()) syncTriggers(*b, false);
 
   collectTouching();
   events.clear();

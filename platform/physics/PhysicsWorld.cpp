@@ -306,8 +306,9 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
   b.rb->setWorldTransform(t);
   b.rb->setInterpolationWorldTransform(t);
   b.rb->updateInertiaTensor();
-  if (b.inWorld) impl_->world->updateSingleAabb(b.rb.get());
-  impl_->syncTriggers(b);
+  // The broadphase catches up in the next step, or in a query that needs it before.
+  if (b.inWorld) impl_->moved(*b.rb, b.boundsStale);
+  impl_->syncTriggers(b, true);
   b.rb->activate(true);
 }
 
@@ -319,8 +320,8 @@ void PhysicsWorld::movePose(BodyId id, const Pose& pose) {
   // The interpolation transform keeps the last step's pose; Bullet turns the difference
   // into the kinematic body's velocity for the next step.
   b.rb->setWorldTransform(t);
-  if (b.inWorld) impl_->world->updateSingleAabb(b.rb.get());
-  impl_->syncTriggers(b);
+  if (b.inWorld) impl_->moved(*b.rb, b.boundsStale);
+  impl_->syncTriggers(b, true);
 }
 
 Vector3 PhysicsWorld::centerOfMass(BodyId id) {
@@ -605,7 +606,7 @@ void PhysicsWorld::setShapePose(ShapeId id, const Pose& pose) {
   s.pose = checked;
   if (s.inWorld) {
     impl_->placeOwnObject(s);
-    impl_->world->updateSingleAabb(s.object.get());
+    impl_->moved(*s.object, s.boundsStale);
     if (!s.body) impl_->wakeStatic(*s.object);
   }
 }

@@ -278,9 +278,12 @@ void PhysicsWorld::Impl::applyConstraints(BodyRecord& b) {
 void PhysicsWorld::Impl::addBodyToWorld(BodyRecord& b) {
   world->addRigidBody(b.rb.get(), int(b.solidLayers), int(filter::word(&b, false)));
   b.inWorld = true;
+  b.layerSlots.resize(std::size_t(std::popcount(b.solidLayers)));
+  layerMembers.add(b.rb.get(), b.solidLayers, b.layerSlots.data());
 }
 
 void PhysicsWorld::Impl::removeBodyFromWorld(BodyRecord& b) {
+  layerMembers.remove(b.solidLayers, b.layerSlots.data());
   world->removeRigidBody(b.rb.get());
   b.inWorld = false;
 }
@@ -313,6 +316,7 @@ void PhysicsWorld::Impl::addOwnObject(ShapeRecord& s) {
   placeOwnObject(s);
   world->addCollisionObject(&o, int(1u << s.layer), int(filter::word(s.body, s.trigger)));
   s.inWorld = true;
+  layerMembers.add(&o, 1u << s.layer, &s.layerSlot);
   if (s.body) {
     // A body's trigger is checked every step, even against sleeping bodies.
     o.forceActivationState(DISABLE_DEACTIVATION);
@@ -324,6 +328,7 @@ void PhysicsWorld::Impl::addOwnObject(ShapeRecord& s) {
 
 void PhysicsWorld::Impl::removeOwnObject(ShapeRecord& s) {
   if (!s.inWorld) return;
+  layerMembers.remove(1u << s.layer, &s.layerSlot);
   world->removeCollisionObject(s.object.get());
   s.inWorld = false;
   if (s.body) --s.body->triggersInWorld;
@@ -347,7 +352,13 @@ void PhysicsWorld::Impl::wakeStatic(btCollisionObject& o) {
   }
 }
 
-void PhysicsWorld::Impl::syncTriggers(BodyRecord& b) {
+void PhysicsWorld::Impl::moved(btCollisionObject& object, bool& stale) {
+  if (stale) return;
+  stale = true;
+  movedObjects.push_back({&object, &stale});
+}
+
+void PhysicsWorld::Impl::syncTriggers(BodyRecord& b, bool teleported) {
   if (b.triggersInWorld == 0) return;
   btTransform pose = b.transform();
   for (ShapeRecord* s : b.shapes) {
@@ -355,6 +366,7 @@ void PhysicsWorld::Impl::syncTriggers(BodyRecord& b) {
       btTransform t = pose * s->frame();
       s->object->setWorldTransform(t);
       s->object->setInterpolationWorldTransform(t);
+      if (teleported) moved(*s->object, s->boundsStale);
     }
   }
 }

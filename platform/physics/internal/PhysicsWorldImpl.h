@@ -17,7 +17,10 @@
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/GrowingDispatcher.h"
+#include "platform/physics/internal/LayerMembers.h"
 #include "platform/physics/internal/PlanarSeparation.h"
+#include "platform/physics/internal/ReservingSolver.h"
 
 namespace tl {
 
@@ -60,7 +63,9 @@ struct ShapeRecord {
   std::unique_ptr<btCollisionShape> btShape;
   // Static and trigger shapes only: the collision object standing for the shape.
   std::unique_ptr<btCollisionObject> object;
-  bool inWorld = false;  // `object` is in the Bullet world
+  bool inWorld = false;      // `object` is in the Bullet world
+  uint32_t layerSlot = 0;    // `object`'s place in its layer's list
+  bool boundsStale = false;  // `object` moved since its broadphase bounds were made
 
   bool hasOwnObject() const { return body == nullptr || trigger; }
   // The shape's Bullet frame (its pose, then its centre offset) relative to its owner.
@@ -98,6 +103,8 @@ struct BodyRecord {
   bool dirty = true;     // shapes or kind changed: the rigid body is rebuilt before use
   bool inWorld = false;  // `rb` is in the Bullet world
   int triggersInWorld = 0;
+  std::vector<uint32_t> layerSlots;  // `rb`'s places in the lists of its solid layers
+  bool boundsStale = false;          // `rb` moved since its broadphase bounds were made
 
   BodyKind kind() const { return kinematic ? BodyKind::Kinematic : BodyKind::Dynamic; }
   // The body's own frame; the rigid body's transform is that of the centre of mass.
@@ -120,9 +127,9 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  GrowingDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservingSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   PairFilter filter;
   LayerMatrix layerMatrix;
@@ -141,7 +148,22 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> silenced;                // shapes whose next End events are dropped
   std::vector<uint32_t> retriggered;             // shapes whose trigger flag changed
   bool refileAll = false;
-  bool aabbsStale = false;
+
+  // Broadphase bounds. Bullet makes them at the start of a step, so after a step those of
+  // every object the step moved are behind; a query that walks the broadphase first brings
+  // its layers' up to date (once per step each). Objects moved between steps wait in
+  // `movedObjects` for the next such query, or for the step, which updates them anyway.
+  LayerMembers layerMembers;
+  uint64_t stepCount = 0;
+  // For each layer, the step after which its bounds were last brought up to date.
+  std::array<uint64_t, PhysicsWorld::kLayerCount> layerBoundsStep{};
+  // For each layer, the step after which a query last tested its objects one by one.
+  std::array<uint64_t, PhysicsWorld::kLayerCount> layerTestedStep{};
+  struct Moved {
+    btCollisionObject* object;
+    bool* stale;
+  };
+  std::vector<Moved> movedObjects;
 
   PlanarSeparation planar;
   std::vector<BodyRecord*> planarBodies;  // this step's, in id order, as planar.circles
@@ -166,7 +188,8 @@ struct PhysicsWorld::Impl {
   void addOwnObject(ShapeRecord& s);
   void removeOwnObject(ShapeRecord& s);
   void placeOwnObject(ShapeRecord& s);
-  void syncTriggers(BodyRecord& b);
+  // `teleported`: moved between steps rather than by one.
+  void syncTriggers(BodyRecord& b, bool teleported);
   void applyMass(BodyRecord& b);
   void applyGravity(BodyRecord& b);
   void applyConstraints(BodyRecord& b);
@@ -174,6 +197,7 @@ struct PhysicsWorld::Impl {
   void silence(uint32_t shapeId);
   void refile();
   void wakeStatic(btCollisionObject& object);
+  void moved(btCollisionObject& object, bool& stale);
 
   // Steps and contacts (PhysicsStep.cpp).
   void step(float dt);
@@ -185,7 +209,8 @@ struct PhysicsWorld::Impl {
   void purge();
 
   // Queries (PhysicsQueries.cpp).
-  void prepareQuery();
+  bool testOneByOne(uint32_t layerMask);
+  void refreshBounds(uint32_t layerMask);
   void overlap(btCollisionShape& shape, const btTransform& transform, uint32_t layerMask,
                std::vector<ShapeId>& out);
 };
