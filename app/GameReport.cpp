@@ -41,9 +41,33 @@ struct Crowd {
   int layer = -1;      // its figures' layer
 };
 
+// What the recorder reads, looked up again for every level and twice a second: a search
+// through every object each frame would cost more than the rest of the report.
+struct Found {
+  tl::Ref<UnitFormation> formation;
+  tl::Ref<UnitsController> squad;
+  tl::Ref<Economics> wallet;
+  std::vector<tl::Ref<CounterGate>> gates;
+
+  void search() {
+    formation = soleInstance<UnitFormation>();
+    squad = soleInstance<UnitsController>();
+    wallet = soleInstance<Economics>();
+    gates.clear();
+    for (CounterGate* gate : tl::FindObjectsOfType<CounterGate>()) gates.emplace_back(gate);
+  }
+};
+
+template <class T>
+T* live(const tl::Ref<T>& ref) {
+  T* t = ref.get();
+  return t && t->gameObject().activeInHierarchy() && !t->gameObject().destroyRequested() ? t
+                                                                                         : nullptr;
+}
+
 // The player's crowd, or the walking squad, of the level that is playing.
-std::optional<Crowd> readCrowd() {
-  if (UnitFormation* formation = soleInstance<UnitFormation>()) {
+std::optional<Crowd> readCrowd(UnitFormation* formation, UnitsController* squad) {
+  if (formation) {
     Crowd c;
     for (const tl::Ref<tl::Rigidbody>& unit : formation->units) {
       const tl::Rigidbody* body = unit.get();
@@ -57,7 +81,7 @@ std::optional<Crowd> readCrowd() {
     c.x = at.x, c.z = at.z;
     return c;
   }
-  if (UnitsController* squad = soleInstance<UnitsController>()) {
+  if (squad) {
     Crowd c;
     double x = 0, z = 0;
     for (const tl::Ref<tl::GameObject>& unit : squad->units) {
@@ -164,16 +188,21 @@ class GameRecorder {
       hadTarget_ = false;
       last_.reset();
       held_.reset();
+      searchedAt_ = -1;
     }
     // The scene's objects start in the first frame after its load: before that the crowd
     // has not spawned its units yet.
     if (runner.frame() < report.current().frame + 2) return;
+    if (searchedAt_ < 0 || runner.frame() - searchedAt_ >= kSearchEvery) {
+      found_.search();
+      searchedAt_ = runner.frame();
+    }
     const double t = runner.time();
-    const std::optional<Crowd> crowd = readCrowd();
+    const std::optional<Crowd> crowd = readCrowd(live(found_.formation), live(found_.squad));
     if (!crowd) return;
     sample(report, t, *crowd);
     if (crowd->placed) report.position(t, crowd->x, crowd->z);
-    if (Economics* wallet = soleInstance<Economics>())
+    if (Economics* wallet = live(found_.wallet))
       report.current().facts = {{"coins", std::to_string(wallet->coins)}};
     // Outcomes are raised during the frame: their units are those at its end.
     auto& events = report.current().events;
@@ -196,6 +225,7 @@ class GameRecorder {
  private:
   // Longer than the 0.2 s a spawn wave waits before its merge pass.
   static constexpr double kSettle = 0.35;
+  static constexpr int kSearchEvery = 30;  // frames
 
   struct Open {
     std::size_t index;
@@ -237,8 +267,9 @@ class GameRecorder {
 
   void noticeGates(tl::RunReport& report, tl::Runner& runner, const Crowd& crowd,
                    const Crowd& before) {
-    for (CounterGate* gate : tl::FindObjectsOfType<CounterGate>()) {
-      if (!gate->_used) continue;
+    for (const tl::Ref<CounterGate>& ref : found_.gates) {
+      CounterGate* gate = live(ref);
+      if (!gate || !gate->_used) continue;
       bool known = false;
       for (const tl::Ref<CounterGate>& g : usedGates_) known = known || g.get() == gate;
       if (known) continue;
@@ -257,7 +288,7 @@ class GameRecorder {
 
   void noticeFight(tl::RunReport& report, tl::Runner& runner, const Crowd& crowd,
                    const Crowd& before) {
-    UnitFormation* formation = soleInstance<UnitFormation>();
+    UnitFormation* formation = live(found_.formation);
     const tl::Transform* target = formation ? formation->_target.get() : nullptr;
     if (target && !hadTarget_) {
       tl::ReportEvent e;
@@ -292,6 +323,8 @@ class GameRecorder {
   std::optional<Crowd> last_;
   double lastChange_ = 0;
   std::optional<std::pair<double, Crowd>> held_;
+  Found found_;
+  int searchedAt_ = -1;
   int heldFrames_ = 0;
 };
 

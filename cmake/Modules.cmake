@@ -9,11 +9,13 @@
 
 set(TL_VIEWS ${CMAKE_BINARY_DIR}/include)
 
-# tl_engine_module(NAME FOLDER platform/x [DEPS module...] [LIBS lib...] [PRIVATE_LIBS lib...])
+# tl_engine_module(NAME FOLDER platform/x [DEPS module...] [LIBS lib...] [PRIVATE_LIBS lib...]
+#                  [PCH SDL])
 # LIBS are part of the module's interface (their headers appear in its headers);
-# PRIVATE_LIBS are used inside it only. Engine sources see the whole source tree.
+# PRIVATE_LIBS are used inside it only. Engine sources see the whole source tree. PCH SDL:
+# the module links SDL (cmake/Pch.cmake).
 function(tl_engine_module name)
-  cmake_parse_arguments(M "" "FOLDER" "DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "FOLDER;PCH" "DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${M_FOLDER}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${M_FOLDER}/*.h)
   set(view ${TL_VIEWS}/${name})
@@ -26,6 +28,10 @@ function(tl_engine_module name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} PUBLIC ${view})
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  # tl_math stands below fmt, whose definitions the precompiled headers carry.
+  if(NOT name STREQUAL "tl_math")
+    tl_use_pch(${name} engine ${M_PCH})
+  endif()
 endfunction()
 
 # The engine modules every game module stands on.
@@ -59,6 +65,7 @@ function(tl_game_module folder)
   add_library(game_${folder} STATIC ${srcs})
   target_include_directories(game_${folder} PUBLIC ${view})
   target_link_libraries(game_${folder} PUBLIC ${deps} ${TL_GAME_ENGINE})
+  tl_use_pch(game_${folder} game)
   set_property(GLOBAL APPEND PROPERTY TL_GAME_MODULES ${folder})
 endfunction()
 
@@ -108,11 +115,11 @@ ${calls}}
   endforeach()
 endfunction()
 
-# tl_test(NAME DIRS dir... MODULES module... [MAIN file...]): one GoogleTest binary per
-# folder group. MAIN (a main() and any tests beside it) replaces GoogleTest's own main, for
-# binaries that register types first.
+# tl_test(NAME DIRS dir... MODULES module... [MAIN file...] [PCH SDL]): one GoogleTest binary
+# per folder group. MAIN (a main() and any tests beside it) replaces GoogleTest's own main,
+# for binaries that register types first. PCH SDL: it links the window (cmake/Pch.cmake).
 function(tl_test name)
-  cmake_parse_arguments(T "" "" "DIRS;MODULES;MAIN;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "PCH" "DIRS;MODULES;MAIN;ENV" ${ARGN})
   set(srcs "")
   foreach(dir ${T_DIRS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -126,6 +133,17 @@ function(tl_test name)
   target_link_libraries(${name} PRIVATE ${T_MODULES} GTest::gtest GTest::gmock)
   if(NOT T_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  # The engine's own tests and the end-to-end ones may include glm (scripts/check-includes.sh);
+  # the game's tests may not.
+  set(kind engine_test)
+  foreach(dir ${T_DIRS})
+    if(NOT dir MATCHES "^tests/(platform|e2e)(/|$)")
+      set(kind game_test)
+    endif()
+  endforeach()
+  if(NOT T_MODULES STREQUAL "tl_math")
+    tl_use_pch(${name} ${kind} ${T_PCH})
   endif()
   include(GoogleTest)
   set(env "TROOPLINE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +34,27 @@ int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// The value of every `attribute="..."` that follows `start` in the page, in order (std::regex
+// is not used: g++ 12 warns inside it under the sanitizers).
+std::vector<std::string> valuesAfter(const std::string& page, const std::string& start) {
+  std::vector<std::string> values;
+  for (std::size_t at = page.find(start); at != std::string::npos; at = page.find(start, at + 1)) {
+    const std::size_t from = at + start.size();
+    values.push_back(page.substr(from, page.find('"', from) - from));
+  }
+  return values;
+}
+
+// "[12.340] ": the game time a stamped line starts with.
+bool stamped(const std::string& line) {
+  const std::size_t dot = line.find('.'), close = line.find("] ");
+  if (line.empty() || line[0] != '[' || dot == std::string::npos || close != dot + 4 || dot < 2)
+    return false;
+  for (std::size_t i = 1; i < close; ++i)
+    if (i != dot && !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+  return true;
 }
 
 // The whole demo is played once, with its report, for every test of the suite.
@@ -106,22 +127,16 @@ TEST_F(ReportE2ETest, ReadsInHeadlessChromiumWithThePlotAndAMapForEachLevel) {
   EXPECT_THAT(readFile(log), Not(HasSubstr("Uncaught")));
   // The plot: the units' step line through the whole run, with a mark for each outcome.
   EXPECT_THAT(page, HasSubstr("<svg id=\"plot\""));
-  const std::smatch units = [&] {
-    std::smatch m;
-    std::regex_search(page, m, std::regex("<path class=\"units\" d=\"(M[^\"]+)\""));
-    return m;
-  }();
-  ASSERT_FALSE(units.empty());
-  EXPECT_GT(count(units[1].str(), "V"), 20);
+  const std::vector<std::string> units = valuesAfter(page, "<path class=\"units\" d=\"");
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_GT(count(units[0], "V"), 20);
   EXPECT_EQ(count(page, "<line class=\"outcome win\""), 4);
   // A map for each level, each with the crowd's path across it.
   EXPECT_EQ(count(page, "<svg class=\"map\""), 4);
-  std::regex path("<polyline class=\"path\" points=\"([^\"]+)\"");
-  int paths = 0;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), path); it != std::sregex_iterator();
-       ++it, ++paths)
-    EXPECT_GT(count((*it)[1].str(), ","), 10) << "a path of a few points only";
-  EXPECT_EQ(paths, 4);
+  const std::vector<std::string> paths = valuesAfter(page, "<polyline class=\"path\" points=\"");
+  for (const std::string& points : paths)
+    EXPECT_GT(count(points, ","), 10) << "a path of a few points only";
+  EXPECT_EQ(paths.size(), 4u);
 }
 
 TEST(ReportRunTest, GatheringTheReportChangesNothingInTheRun) {
@@ -199,9 +214,7 @@ TEST_P(ReportLogTest, PrintsTheLogAsAsked) {
     EXPECT_LT(static_cast<int>(lines.size()), entries);
   else
     EXPECT_EQ(static_cast<int>(lines.size()), entries);
-  for (const std::string& line : lines)
-    EXPECT_EQ(std::regex_search(line, std::regex("^\\[[0-9]+\\.[0-9]{3}\\] ")), GetParam().stamped)
-        << line;
+  for (const std::string& line : lines) EXPECT_EQ(stamped(line), GetParam().stamped) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
