@@ -19,7 +19,7 @@ TL_DESCRIBE(UnitFormation) {
   d.summary("the player's crowd: runs forward, follows the slider, pulls its units together");
   d.needs("GameManager", "it starts running only once the game state lets it");
   d.needsWhen("_merging", "UnitMerge", "equal units are never merged");
-  d.lint([](const UnitFormation& f, tl::LintScope& scope) {
+  d.lint("crowd-without-units", [](const UnitFormation& f, tl::LintScope& scope) {
     // Units written as children but not listed are neither pulled along nor counted.
     bool unitChildren = false;
     for (tl::Transform* child : f.transform().children())
@@ -28,7 +28,7 @@ TL_DESCRIBE(UnitFormation) {
       scope.warn(f, "\"units\" is empty although the crowd has unit children",
                  "list the children's ids in \"units\"");
   });
-  d.lint([](const UnitFormation& f, tl::LintScope& scope) {
+  d.lint("unlisted-inactive-level", [](const UnitFormation& f, tl::LintScope& scope) {
     if (scope.inTemplate(f)) return;
     // A level's objects start inactive and wait for LevelManagement to show them.
     const tl::GameObject* inactive = nullptr;

@@ -11,7 +11,7 @@
 
 TL_DESCRIBE(CounterTower) {
   d.summary("a tower worn down in melee; raises onDestroy and scatters a broken copy");
-  d.lint([](const CounterTower& tower, tl::LintScope& scope) {
+  d.lint("tower-unreachable-layer", [](const CounterTower& tower, tl::LintScope& scope) {
     const int layer = tower.gameObject().layer();
     for (const tl::Component* c : scope.all("UnitMeleeAttacker")) {
       const tl::Value mask = c->type().field("_enemyLayer")->get(c);

@@ -181,11 +181,13 @@ class TypeBuilder {
     desc_.needs.push_back({std::move(type), std::move(boolField), std::move(why)});
     return *this;
   }
-  // A check across objects, run by `troopline validate` on each component of this type.
-  TypeBuilder& lint(std::function<void(const T&, LintScope&)> check) {
-    desc_.lints.push_back([check = std::move(check)](const Component& c, LintScope& scope) {
-      check(static_cast<const T&>(c), scope);
-    });
+  // A check across objects, run by `troopline validate` on each component of this type; its
+  // warnings carry `code` (a short kebab-case name of the problem, for tools).
+  TypeBuilder& lint(std::string code, std::function<void(const T&, LintScope&)> check) {
+    desc_.lints.push_back(
+        {std::move(code), [check = std::move(check)](const Component& c, LintScope& scope) {
+           check(static_cast<const T&>(c), scope);
+         }});
     return *this;
   }
 

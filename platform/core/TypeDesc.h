@@ -138,7 +138,11 @@ struct LintNeed {
   std::string why;
 };
 
-using LintCheck = std::function<void(const Component&, LintScope&)>;
+// A check across objects, with the code its warnings carry for tools ("unused-slider").
+struct LintCheck {
+  std::string code;
+  std::function<void(const Component&, LintScope&)> run;
+};
 
 struct TypeDesc {
   std::string name;

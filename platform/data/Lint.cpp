@@ -98,10 +98,11 @@ class Scope final : public LintScope {
     return it != origin_.end() && it->second->inTemplate;
   }
 
+  // A type's own check reports under the code it was declared with.
   void warn(const Component& c, std::string what, std::string hint) override {
-    warn(c, std::move(what), std::move(hint), "lint");
+    warn(c, std::move(what), std::move(hint), checkCode_);
   }
-  void warn(const Component& c, std::string what, std::string hint, const char* code) {
+  void warn(const Component& c, std::string what, std::string hint, const std::string& code) {
     auto it = origin_.find(&c);
     Diagnostic d;
     d.code = code;
@@ -116,6 +117,10 @@ class Scope final : public LintScope {
   }
 
   const std::vector<data::Origin>& origins() const { return origins_; }
+  void run(const LintCheck& check, const Component& c) {
+    checkCode_ = check.code;
+    check.run(c, *this);
+  }
 
  private:
   const std::vector<data::Origin>& origins_;
@@ -123,6 +128,7 @@ class Scope final : public LintScope {
   std::map<std::string, std::vector<const Component*>> byType_;
   std::map<const Component*, const data::Origin*> origin_;
   std::map<Handle, std::set<const Component*>> referencedBy_;
+  std::string checkCode_;
 };
 
 void checkFields(const Component& c, Scope& scope) {
@@ -187,7 +193,7 @@ std::vector<Diagnostic> Project::lint() const {
         scope.warn(c, when + "needs a " + need.type + " and no scene has one: " + need.why,
                    "add an object with a " + need.type + " to the scene", "missing-component");
       }
-      for (const LintCheck& check : type.lints) check(c, scope);
+      for (const LintCheck& check : type.lints) scope.run(check, c);
     }
   }
   data::locate(warnings, data_->folder);

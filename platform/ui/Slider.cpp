@@ -10,7 +10,7 @@ namespace tl {
 TL_DESCRIBE(Slider) {
   d.summary("a value the player drags between minValue and maxValue; events on change and release");
   d.engine();
-  d.lint([](const Slider& slider, LintScope& scope) {
+  d.lint("unused-slider", [](const Slider& slider, LintScope& scope) {
     if (scope.inTemplate(slider) || scope.referenced(slider) ||
         !slider.onValueChanged.bindings.empty())
       return;

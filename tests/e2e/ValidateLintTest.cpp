@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,7 @@ TEST_F(ValidateLintTest, EachLintFiresOnItsBrokenProjectAndWarningsAreNotErrors)
     std::string objects;
     const char* place;
     const char* warning;
+    const char* code;  // in `validate --format json`
     bool singletons = true;
   };
   const std::string crowd = kCrowd;
@@ -67,32 +69,38 @@ TEST_F(ValidateLintTest, EachLintFiresOnItsBrokenProjectAndWarningsAreNotErrors)
       {"no-game-manager", crowd, "UnitFormation",
        "needs a GameManager and no scene has one: it starts running only once the game state "
        "lets it; add an object with a GameManager to the scene",
-       false},
-      {"no-combat", crowd, "UnitMeleeAttacker", "needs a Combat and no scene has one", false},
+       "missing-component", false},
+      {"no-combat", crowd, "UnitMeleeAttacker", "needs a Combat and no scene has one",
+       "missing-component", false},
       {"gate-mask", R"({"id": "g", "components": [{"component": "GatePart"}]})", "GatePart",
        "\"_unitLayer\" is empty: no unit ever counts as running through the gate; give "
-       "\"_unitLayer\" a value"},
+       "\"_unitLayer\" a value",
+       "empty-field"},
       {"enemy-mask", replaced("\"_enemyLayer\": [10, 12]", "\"_enemyLayer\": []"),
-       "UnitMeleeAttacker", "\"_enemyLayer\" is empty"},
+       "UnitMeleeAttacker", "\"_enemyLayer\" is empty", "empty-field"},
       {"formation-mask", replaced("\"_enemyFormationLayer\": [10]", "\"_enemyFormationLayer\": []"),
-       "UnitFormation", "\"_enemyFormationLayer\" is empty"},
+       "UnitFormation", "\"_enemyFormationLayer\" is empty", "empty-field"},
       {"gate-parts", R"({"id": "g", "components": [{"component": "CounterGate"}]})", "CounterGate",
-       "\"_gateParts\" is empty"},
+       "\"_gateParts\" is empty", "empty-field"},
       {"units", replaced("\"units\": [{\"ref\": \"u1\"}],", ""), "UnitFormation",
-       "\"units\" is empty although the crowd has unit children; list the children's ids"},
+       "\"units\" is empty although the crowd has unit children; list the children's ids",
+       "crowd-without-units"},
       {"speed", replaced("\"moveForwardSpeed\": 10", "\"moveForwardSpeed\": 0"), "UnitFormation",
-       "\"moveForwardSpeed\" is not positive: the crowd never runs forward"},
+       "\"moveForwardSpeed\" is not positive: the crowd never runs forward", "not-positive"},
       {"merge", replaced("\"_merging\": false", "\"_merging\": true"), "UnitFormation",
        "with \"_merging\" set, needs a UnitMerge and no scene has one: equal units are never "
-       "merged; add an object with a UnitMerge to the scene"},
+       "merged; add an object with a UnitMerge to the scene",
+       "missing-component"},
       {"tower",
        crowd + R"(, {"id": "t", "layer": 14, "components": [{"component": "CounterTower"}]})",
-       "CounterTower", "the tower is on layer 14, which no unit's \"_enemyLayer\" holds"},
+       "CounterTower", "the tower is on layer 14, which no unit's \"_enemyLayer\" holds",
+       "tower-unreachable-layer"},
       {"inactive", R"({"id": "level1", "active": false, "children": [)" + crowd + "]}",
        "UnitFormation",
-       "the crowd starts under the inactive object \"level1\" and no LevelManagement lists it"},
+       "the crowd starts under the inactive object \"level1\" and no LevelManagement lists it",
+       "unlisted-inactive-level"},
       {"slider", crowd + R"(, {"id": "s", "components": [{"component": "Slider"}]})", "Slider",
-       "nothing reads the slider"},
+       "nothing reads the slider", "unused-slider"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +115,14 @@ TEST_F(ValidateLintTest, EachLintFiresOnItsBrokenProjectAndWarningsAreNotErrors)
     EXPECT_EQ(strict.status, 2);
     EXPECT_THAT(strict.err, HasSubstr("error: scenes/main.json: "));
     EXPECT_THAT(strict.err, HasSubstr(warning));
+    // Tools tell the kinds of warning apart by code.
+    const nlohmann::json doc =
+        nlohmann::json::parse(troopline("validate --format json " + quoted(p)).out);
+    std::vector<std::string> codes;
+    for (const nlohmann::json& d : doc["diagnostics"])
+      if (d["message"].get<std::string>().find(warning.substr(0, 20)) != std::string::npos)
+        codes.push_back(d["code"]);
+    EXPECT_EQ(codes, std::vector<std::string>{c.code}) << doc.dump(1);
   }
   // The working crowd is silent.
   const Result good = troopline("validate " + quoted(project("good", crowd)));
