@@ -1,7 +1,10 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 
@@ -21,7 +24,16 @@ double waitOf(double seconds) {
 }
 }  // namespace
 
-World::World() : previousCurrent_(currentWorld()) {
+struct World::Internals {
+  std::map<TimedKey, Timed> timed;
+  std::unordered_set<const Component*> freed;  // freed this frame, still listed
+  std::chrono::steady_clock::time_point profileMark;
+};
+
+// Each original's handle to its copy's, while a tree is copied.
+struct World::CloneMap : std::map<Handle, Handle> {};
+
+World::World() : previousCurrent_(currentWorld()), internals_(std::make_unique<Internals>()) {
   currentWorld() = this;
 }
 
@@ -29,7 +41,7 @@ World::~World() {
   // Tear down without callbacks into a half-destroyed world: routines first, then
   // objects (children before their parents are freed by the owning vector order).
   quitting_ = true;
-  timed_.clear();
+  internals_->timed.clear();
   endOfFrame_.clear();
   for (auto& o : objects_)
     if (o)
@@ -184,8 +196,8 @@ std::vector<GameObject*> World::templates() const {
 
 // ---- instantiate -----------------------------------------------------------------------
 
-void World::cloneInto(const GameObject& source, Transform* parent, bool asTemplate,
-                      std::map<Handle, Handle>& map, std::vector<GameObject*>& made) {
+void World::cloneInto(const GameObject& source, Transform* parent, bool asTemplate, CloneMap& map,
+                      std::vector<GameObject*>& made) {
   GameObject& copy = makeObject(source.name(), parent, asTemplate);
   copy.layer_ = source.layer_;
   copy.activeSelf_ = source.activeSelf_;
@@ -218,7 +230,7 @@ GameObject& World::instantiateTemplate(const GameObject& original, Transform* pa
 
 GameObject& World::copyTree(const GameObject& original, Transform* parent, bool asTemplate) {
   CreationBatch batch(*this);
-  std::map<Handle, Handle> map;
+  CloneMap map;
   std::vector<GameObject*> made;
   cloneInto(original, parent, asTemplate, map, made);
   // References that pointed inside the original now point inside the copy.
@@ -250,7 +262,7 @@ void World::destroy(Object& target, float delay) {
     Timed t;
     t.ownerHandle = target.handle();
     t.frame = frameCount_;
-    timed_.emplace(TimedKey{time() + delay, ++timedSeq_}, std::move(t));
+    internals_->timed.emplace(TimedKey{time() + delay, ++timedSeq_}, std::move(t));
     return;
   }
   if (target.destroyRequested_) return;
@@ -315,7 +327,7 @@ void World::destroyNow(GameObject& object) {
   for (std::size_t i = 0; i < tree.size(); ++i)
     for (Transform* c : tree[i]->transform().children()) tree.push_back(&c->gameObject());
   for (GameObject* g : tree)
-    for (auto& c : g->components_) freed_.insert(c.get());
+    for (auto& c : g->components_) internals_->freed.insert(c.get());
   for (GameObject* g : tree) g->transform_->children_.clear();
   for (GameObject* g : tree) graveyard_.push_back(std::move(objects_[g->storageIndex_]));
   schedulesDirty_ = true;
@@ -334,7 +346,7 @@ void World::destroyComponentNow(Component& c) {
   c.StopAllCoroutines();
   cancelInvokes(c, nullptr);
   for (auto& [type, sys] : systems_) sys->componentDestroyed(c);
-  freed_.insert(&c);
+  internals_->freed.insert(&c);
   auto& list = o.components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &c) {
@@ -371,12 +383,12 @@ void World::compactSchedules() {
   schedulesDirty_ = false;
   // The freed pointers are only compared here, never followed.
   auto compact = [&](std::vector<Component*>& v) {
-    std::erase_if(v, [&](Component* c) { return c == nullptr || freed_.count(c) > 0; });
+    std::erase_if(v, [&](Component* c) { return c == nullptr || internals_->freed.count(c) > 0; });
   };
   compact(fixedList_);
   compact(updateList_);
   compact(lateList_);
-  freed_.clear();
+  internals_->freed.clear();
   // Freed only now, so no new object can take a freed one's address while the lists
   // above still held it.
   componentGraveyard_.clear();
@@ -466,7 +478,7 @@ void World::runFixedStep() {
 }
 
 void World::runFrame(double deltaTime) {
-  if (profile_.enabled) profileMark_ = std::chrono::steady_clock::now();
+  if (profile_.enabled) internals_->profileMark = std::chrono::steady_clock::now();
   const double dt = std::min(deltaTime, static_cast<double>(maximumDeltaTime_));
   inFrame_ = true;
   deltaTime_ = static_cast<float>(dt);
@@ -504,7 +516,7 @@ void World::runFrame(double deltaTime) {
   if (profile_.enabled) {
     const auto now = std::chrono::steady_clock::now();
     profile_.seconds[static_cast<int>(profileCategory_)] +=
-        std::chrono::duration<double>(now - profileMark_).count();
+        std::chrono::duration<double>(now - internals_->profileMark).count();
   }
 }
 
@@ -537,18 +549,18 @@ void World::scheduleInvoke(Component& owner, const InvokableDesc& method, double
   t.method = &method;
   t.period = period >= 0 ? std::max(period, 1e-4) : -1;
   t.frame = frameCount_;
-  timed_.emplace(TimedKey{time() + waitOf(delay), ++timedSeq_}, std::move(t));
+  internals_->timed.emplace(TimedKey{time() + waitOf(delay), ++timedSeq_}, std::move(t));
 }
 
 void World::cancelInvokes(const Component& owner, const InvokableDesc* method) {
-  std::erase_if(timed_, [&](const auto& kv) {
+  std::erase_if(internals_->timed, [&](const auto& kv) {
     const Timed& t = kv.second;
     return t.method && t.ownerHandle == owner.handle() && (!method || t.method == method);
   });
 }
 
 bool World::isInvoking(const Component& owner, const InvokableDesc& method) const {
-  for (auto& [key, t] : timed_)
+  for (auto& [key, t] : internals_->timed)
     if (t.method == &method && t.ownerHandle == owner.handle()) return true;
   return false;
 }
@@ -562,7 +574,7 @@ void World::schedule(std::shared_ptr<RoutineState> routine, WaitKind kind, doubl
   t.routine = std::move(routine);
   t.frame = frameCount_;
   const double due = kind == WaitKind::Seconds ? time() + waitOf(seconds) : time();
-  timed_.emplace(TimedKey{due, ++timedSeq_}, std::move(t));
+  internals_->timed.emplace(TimedKey{due, ++timedSeq_}, std::move(t));
 }
 
 void World::resume(const std::shared_ptr<RoutineState>& routine) {
@@ -587,15 +599,15 @@ void World::resume(const std::shared_ptr<RoutineState>& routine) {
 void World::runTimed() {
   const double now = time_ + kTimeEpsilon;
   std::vector<TimedKey> due;
-  for (auto& [key, t] : timed_) {
+  for (auto& [key, t] : internals_->timed) {
     if (key.first > now) break;
     if (t.frame < frameCount_) due.push_back(key);
   }
   for (const TimedKey& key : due) {
-    auto it = timed_.find(key);
-    if (it == timed_.end()) continue;  // cancelled by an earlier call this frame
+    auto it = internals_->timed.find(key);
+    if (it == internals_->timed.end()) continue;  // cancelled by an earlier call this frame
     Timed t = std::move(it->second);
-    timed_.erase(it);
+    internals_->timed.erase(it);
     if (t.routine) {
       resume(t.routine);
     } else if (t.method) {
@@ -604,7 +616,7 @@ void World::runTimed() {
       if (t.period >= 0) {
         Timed again = t;
         again.frame = frameCount_;
-        timed_.emplace(TimedKey{key.first + t.period, ++timedSeq_}, std::move(again));
+        internals_->timed.emplace(TimedKey{key.first + t.period, ++timedSeq_}, std::move(again));
       }
       ProfileScope scope(*this, ProfileCategory::Components);
       t.method->invoke(*owner);
@@ -631,8 +643,8 @@ World::ProfileScope::ProfileScope(World& world, ProfileCategory category)
   }
   const auto now = std::chrono::steady_clock::now();
   world_->profile_.seconds[static_cast<int>(previous_)] +=
-      std::chrono::duration<double>(now - world_->profileMark_).count();
-  world_->profileMark_ = now;
+      std::chrono::duration<double>(now - world_->internals_->profileMark).count();
+  world_->internals_->profileMark = now;
   world_->profileCategory_ = category;
 }
 
@@ -640,8 +652,8 @@ World::ProfileScope::~ProfileScope() {
   if (!world_) return;
   const auto now = std::chrono::steady_clock::now();
   world_->profile_.seconds[static_cast<int>(world_->profileCategory_)] +=
-      std::chrono::duration<double>(now - world_->profileMark_).count();
-  world_->profileMark_ = now;
+      std::chrono::duration<double>(now - world_->internals_->profileMark).count();
+  world_->internals_->profileMark = now;
   world_->profileCategory_ = previous_;
 }
 

@@ -13,13 +13,10 @@
 //   7. destruction of what was destroyed during the frame;
 //   8. a requested scene load.
 // A component's Start runs before its first FixedUpdate or Update.
-#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -215,6 +212,11 @@ class World {
     int frame = 0;  // scheduled in this frame: eligible only from the next one
   };
   using TimedKey = std::pair<double, std::uint64_t>;
+  // The timed schedule, the frame's freed components and the profiling clock live in
+  // World.cpp, so that this header, which nearly every file includes, needs neither the
+  // ordered and hashed containers nor the clocks.
+  struct Internals;
+  struct CloneMap;
 
   GameObject& makeObject(std::string name, Transform* parent, bool isTemplate);
   void awaken(GameObject& object);
@@ -237,8 +239,8 @@ class World {
   bool isInvoking(const Component& owner, const InvokableDesc& method) const;
   void schedule(std::shared_ptr<RoutineState> routine, WaitKind kind, double seconds);
   void resume(const std::shared_ptr<RoutineState>& routine);
-  void cloneInto(const GameObject& source, Transform* parent, bool asTemplate,
-                 std::map<Handle, Handle>& map, std::vector<GameObject*>& made);
+  void cloneInto(const GameObject& source, Transform* parent, bool asTemplate, CloneMap& map,
+                 std::vector<GameObject*>& made);
   GameObject& copyTree(const GameObject& original, Transform* parent, bool asTemplate);
 
   World* previousCurrent_ = nullptr;
@@ -260,11 +262,10 @@ class World {
   std::vector<Handle> pendingStart_;
   std::vector<Object*> pendingDestroy_;
   bool schedulesDirty_ = false;
-  std::unordered_set<const Component*> freed_;  // freed this frame, still listed
+  std::unique_ptr<Internals> internals_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
-  std::map<TimedKey, Timed> timed_;
   std::uint64_t timedSeq_ = 0;
   std::vector<std::shared_ptr<RoutineState>> endOfFrame_;
 
@@ -278,7 +279,6 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
   Profile profile_;
   ProfileCategory profileCategory_ = ProfileCategory::Engine;
-  std::chrono::steady_clock::time_point profileMark_;
 
   std::vector<std::string> keysHeld_;
   std::string platform_ = "linux";

@@ -245,9 +245,22 @@ TEST_F(TrooplineTest, ComponentsAndSchemaDescribeTheTypes) {
   const Result text = troopline("components");
   EXPECT_EQ(text.status, 0);
   EXPECT_THAT(text.out, HasSubstr("Slider"));
+  // Each field with its kind, default, meaning and unit; each enumeration value with its own.
+  EXPECT_THAT(text.out,
+              HasSubstr("    _speed: float = 0.0; forward speed while hunting, in m/s\n"));
+  EXPECT_THAT(text.out, HasSubstr("    1 Multipler: multiplies the crowd\n"));
   const Result asJson = troopline("components --json");
   ASSERT_EQ(asJson.status, 0);
-  EXPECT_TRUE(json::accept(asJson.out));
+  ASSERT_TRUE(json::accept(asJson.out));
+  const json listed = json::parse(asJson.out);
+  const auto enemy = std::find_if(listed["components"].begin(), listed["components"].end(),
+                                  [](const json& c) { return c["name"] == "UnitEnemy"; });
+  ASSERT_NE(enemy, listed["components"].end());
+  const auto speed = std::find_if((*enemy)["fields"].begin(), (*enemy)["fields"].end(),
+                                  [](const json& f) { return f["name"] == "_speed"; });
+  ASSERT_NE(speed, (*enemy)["fields"].end());
+  EXPECT_EQ((*speed)["description"], "forward speed while hunting");
+  EXPECT_EQ((*speed)["unit"], "m/s");
   const Result schema = troopline("schema");
   ASSERT_EQ(schema.status, 0);
   const json s = json::parse(schema.out);
