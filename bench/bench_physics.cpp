@@ -25,6 +25,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/BareBulletCrowd.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -84,7 +85,6 @@ constexpr float kRadius = 0.25f;
 constexpr float kHeight = 1.0f;
 constexpr float kSpacing = 0.6f;
 constexpr int kWarmUpSteps = 30;
-constexpr btScalar kFriction = btScalar(0.7745967);  // as the layer's: 0.6 per pair
 
 tl::Vector3 startPosition(int i, int n) {
   int side = int(std::ceil(std::sqrt(float(n))));
@@ -98,83 +98,15 @@ int measuredSteps(int n) {
 
 // ---- Bare Bullet ----
 
-struct BareCrowd {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
-  btBoxShape floorShape{btVector3(200, 0.5f, 200)};
-  btCollisionObject floor;
-  btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  btScalar centreZ = 0;
-
-  explicit BareCrowd(int n) {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-    world->setGravity(btVector3(0, -9.81f, 0));
-    world->setForceUpdateAllAabbs(false);
-    floorShape.setMargin(0);
-    floor.setCollisionShape(&floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    floor.setFriction(kFriction);
-    world->addCollisionObject(&floor);
-    btVector3 inertia;
-    capsule.calculateLocalInertia(1, inertia);
-    for (int i = 0; i < n; ++i) {
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &capsule, inertia);
-      info.m_friction = kFriction;
-      info.m_linearSleepingThreshold = 0.1f;
-      info.m_angularSleepingThreshold = 0.1f;
-      auto body = std::make_unique<btRigidBody>(info);
-      tl::Vector3 p = startPosition(i, n);
-      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-      body->setInterpolationWorldTransform(body->getWorldTransform());
-      body->setAngularFactor(btVector3(0, 1, 0));
-      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-      world->addRigidBody(body.get());
-      bodies.push_back(std::move(body));
-    }
+// The same bodies as the engine's benchmarks start with.
+struct BareCrowd : bench::BareBulletCrowd {
+  explicit BareCrowd(int n) : BareBulletCrowd(startPositions(n), {.pull = kPull}) {}
+  static std::vector<tl::Vector3> startPositions(int n) {
+    std::vector<tl::Vector3> positions;
+    for (int i = 0; i < n; ++i) positions.push_back(startPosition(i, n));
+    return positions;
   }
-
-  ~BareCrowd() {
-    struct DropAll : btOverlapCallback {
-      bool processOverlap(btBroadphasePair&) override { return true; }
-    } dropAll;
-    world->getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
-    world.reset();
-  }
-
-  // `forward`: how far the crowd's centre moves along z this step, carrying every unit.
-  void step(float forward = 0) {
-    for (auto& body : bodies) {
-      const btVector3& p = body->getWorldTransform().getOrigin();
-      btVector3 v = body->getLinearVelocity();
-      body->setLinearVelocity(btVector3((0 - p.x()) * kPull, v.y(), (centreZ - p.z()) * kPull));
-      body->activate(true);
-    }
-    if (forward != 0) {
-      centreZ += forward;
-      for (auto& body : bodies) {
-        btTransform t = body->getWorldTransform();
-        t.getOrigin() += btVector3(0, 0, forward);
-        body->setWorldTransform(t);
-        body->setInterpolationWorldTransform(t);
-        body->updateInertiaTensor();
-        // Bullet's step makes the bounds of every awake body before it looks for pairs.
-        body->activate(true);
-      }
-    }
-    world->stepSimulation(kDt, 0, kDt);
-    // Static objects sleep once Bullet has seen them, as the layer's do.
-    floor.forceActivationState(ISLAND_SLEEPING);
-  }
-
-  tl::Vector3 position(int i) const {
-    const btVector3& p = bodies[size_t(i)]->getWorldTransform().getOrigin();
-    return {p.x(), p.y(), p.z()};
-  }
+  void step(float forward = 0) { BareBulletCrowd::step(kDt, forward); }
 };
 
 // ---- Through PhysicsWorld ----

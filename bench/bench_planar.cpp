@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BareBulletCrowd.h"
 #include "core/GameManager.h"
 #include "crowd/UnitFormation.h"
 #include "platform/core/GameObject.h"
@@ -46,7 +47,6 @@ constexpr float kHeight = 1.0f;
 constexpr float kForwardSpeed = 5;  // m/s, the crowd's walk
 constexpr float kPull = 2.5f;       // 1/s, the bare crowd's pull towards its centre
 constexpr int kWarmUpSteps = 100;
-constexpr btScalar kFriction = btScalar(0.7745967);
 
 tl::Vector3 gridPosition(int i, int n) {
   const int side = int(std::ceil(std::sqrt(double(n))));
@@ -61,72 +61,21 @@ double residentMegabytes() {
   return resident * 4096.0 / (1024.0 * 1024.0);
 }
 
-struct BareCrowd {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
-  btBoxShape floorShape{btVector3(400, 0.5f, 400)};
-  btCollisionObject floor;
-  btCapsuleShape capsule{kRadius, kHeight - 2 * kRadius};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  btScalar centreZ = 0;
-
-  explicit BareCrowd(int n) {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-    world->setGravity(btVector3(0, -9.81f, 0));
-    world->setForceUpdateAllAabbs(false);
-    floorShape.setMargin(0);
-    floor.setCollisionShape(&floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    floor.setFriction(kFriction);
-    world->addCollisionObject(&floor);
-    btVector3 inertia;
-    capsule.calculateLocalInertia(1, inertia);
-    for (int i = 0; i < n; ++i) {
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &capsule, inertia);
-      info.m_friction = kFriction;
-      info.m_linearSleepingThreshold = 0.1f;
-      info.m_angularSleepingThreshold = 0.1f;
-      auto body = std::make_unique<btRigidBody>(info);
-      const tl::Vector3 p = gridPosition(i, n);
-      body->setWorldTransform(
-          btTransform(btQuaternion::getIdentity(), btVector3(p.x, kHeight / 2, p.z)));
-      body->setInterpolationWorldTransform(body->getWorldTransform());
-      body->setLinearFactor(btVector3(1, 0, 1));
-      body->setAngularFactor(btVector3(0, 0, 0));
-      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-      world->addRigidBody(body.get());
-      bodies.push_back(std::move(body));
-    }
+// The engine crowd's units at their start, on a floor as large as the biggest crowd needs.
+struct BareCrowd : bench::BareBulletCrowd {
+  explicit BareCrowd(int n)
+      : BareBulletCrowd(startPositions(n), {.floorHalfExtent = 400,
+                                            .pull = kPull,
+                                            .planar = true,
+                                            .radius = kRadius,
+                                            .height = kHeight}) {}
+  static std::vector<tl::Vector3> startPositions(int n) {
+    std::vector<tl::Vector3> positions;
+    for (int i = 0; i < n; ++i)
+      positions.push_back(gridPosition(i, n) + tl::Vector3(0, kHeight / 2, 0));
+    return positions;
   }
-
-  ~BareCrowd() {
-    struct DropAll : btOverlapCallback {
-      bool processOverlap(btBroadphasePair&) override { return true; }
-    } dropAll;
-    world->getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
-    world.reset();
-  }
-
-  void step() {
-    const btScalar forward = kForwardSpeed * kDt;
-    centreZ += forward;
-    for (auto& body : bodies) {
-      btTransform t = body->getWorldTransform();
-      const btVector3 p = t.getOrigin();
-      body->setLinearVelocity(btVector3(-p.x() * kPull, 0, (centreZ - p.z()) * kPull));
-      t.getOrigin() += btVector3(0, 0, forward);
-      body->setWorldTransform(t);
-      body->setInterpolationWorldTransform(t);
-      world->updateSingleAabb(body.get());
-      body->activate(true);
-    }
-    world->stepSimulation(kDt, 0, kDt);
-    floor.forceActivationState(ISLAND_SLEEPING);
-  }
+  void step() { BareBulletCrowd::step(kDt, kForwardSpeed * kDt); }
 };
 
 struct EngineCrowd {

@@ -51,6 +51,30 @@ void wake(PlanarSeparation::Circle& c) {
   c.moved = true;
 }
 
+// How a correction along the pair's normal divides between its two circles: each side's
+// inverse mass per axis, scaled by how freely it may move that way. `weight` is zero when
+// neither may move.
+struct PairPush {
+  float nx, nz;  // normal from a to b
+  float ax, az, bx, bz;
+  float weight;
+};
+
+PairPush pushAlong(const PlanarSeparation::Circle& a, const PlanarSeparation::Circle& b, float dx,
+                   float dz, float d) {
+  PairPush p{};
+  // Two circles on one spot part along x, the same way every time.
+  p.nx = d > 1e-6f ? dx / d : 1.0f;
+  p.nz = d > 1e-6f ? dz / d : 0.0f;
+  const float sa = share(a, -p.nx, -p.nz), sb = share(b, p.nx, p.nz);
+  p.ax = a.invMassX * sa;
+  p.az = a.invMassZ * sa;
+  p.bx = b.invMassX * sb;
+  p.bz = b.invMassZ * sb;
+  p.weight = (p.ax + p.bx) * p.nx * p.nx + (p.az + p.bz) * p.nz * p.nz;
+  return p;
+}
+
 }  // namespace
 
 void PlanarSeparation::addBlock(Circle& c, float nx, float nz) {
@@ -164,21 +188,15 @@ void PlanarSeparation::solve(float contactOffset) {
       const float d2 = dx * dx + dz * dz;
       if (d2 >= p.reach * p.reach) continue;
       const float d = std::sqrt(d2);
-      // Two circles on one spot part along x, the same way every time.
-      const float nx = d > 1e-6f ? dx / d : 1.0f;
-      const float nz = d > 1e-6f ? dz / d : 0.0f;
-      const float sa = share(a, -nx, -nz), sb = share(b, nx, nz);
-      const float ax = a.invMassX * sa, az = a.invMassZ * sa;
-      const float bx = b.invMassX * sb, bz = b.invMassZ * sb;
-      const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
-      if (w <= 0) continue;
-      const float lambda = (p.reach - d) / w;
+      const PairPush push = pushAlong(a, b, dx, dz, d);
+      if (push.weight <= 0) continue;
+      const float lambda = (p.reach - d) / push.weight;
       wake(a);
       wake(b);
-      a.x -= lambda * ax * nx;
-      a.z -= lambda * az * nz;
-      b.x += lambda * bx * nx;
-      b.z += lambda * bz * nz;
+      a.x -= lambda * push.ax * push.nx;
+      a.z -= lambda * push.az * push.nz;
+      b.x += lambda * push.bx * push.nx;
+      b.z += lambda * push.bz * push.nz;
     }
   }
 
@@ -192,23 +210,16 @@ void PlanarSeparation::solve(float contactOffset) {
       const float d2 = dx * dx + dz * dz;
       const float contact = p.reach + 2 * kSlop;
       if (d2 >= contact * contact) continue;
-      const float d = std::sqrt(d2);
-      const float nx = d > 1e-6f ? dx / d : 1.0f;
-      const float nz = d > 1e-6f ? dz / d : 0.0f;
-      const float approach = (b.vx - a.vx) * nx + (b.vz - a.vz) * nz;
-      if (approach >= 0) continue;
-      const float sa = share(a, -nx, -nz), sb = share(b, nx, nz);
-      const float ax = a.invMassX * sa, az = a.invMassZ * sa;
-      const float bx = b.invMassX * sb, bz = b.invMassZ * sb;
-      const float w = (ax + bx) * nx * nx + (az + bz) * nz * nz;
-      if (w <= 0) continue;
-      const float lambda = -approach / w;
+      const PairPush push = pushAlong(a, b, dx, dz, std::sqrt(d2));
+      const float approach = (b.vx - a.vx) * push.nx + (b.vz - a.vz) * push.nz;
+      if (approach >= 0 || push.weight <= 0) continue;
+      const float lambda = -approach / push.weight;
       wake(a);
       wake(b);
-      a.vx -= lambda * ax * nx;
-      a.vz -= lambda * az * nz;
-      b.vx += lambda * bx * nx;
-      b.vz += lambda * bz * nz;
+      a.vx -= lambda * push.ax * push.nx;
+      a.vz -= lambda * push.az * push.nz;
+      b.vx += lambda * push.bx * push.nx;
+      b.vz += lambda * push.bz * push.nz;
     }
   }
   // A circle that moved by half the margin may have come within reach of one that was not a

@@ -31,6 +31,15 @@ inline std::string readFile(const fs::path& path) {
   return s.str();
 }
 
+// Writes `text` to `relative` under `dir`, making the folders it needs; returns the path.
+inline fs::path writeFile(const fs::path& dir, const std::string& relative,
+                          const std::string& text) {
+  const fs::path file = dir / relative;
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
 // `s` as one single-quoted shell word.
 inline std::string quoted(const std::string& s) {
   std::string q = "'";

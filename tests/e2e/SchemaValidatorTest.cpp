@@ -35,10 +35,7 @@ class SchemaValidatorTest : public ::testing::Test {
   const fs::path dir = scratch.path();
 
   fs::path write(const std::string& relative, const std::string& text) {
-    const fs::path file = dir / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
+    return e2e::writeFile(dir, relative, text);
   }
 
   // Both schemas as files, printed by the build under test.

@@ -31,10 +31,7 @@ class TrooplineTest : public ::testing::Test {
   const fs::path dir = scratch.path();
 
   fs::path write(const std::string& relative, const std::string& text) {
-    const fs::path file = dir / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
+    return e2e::writeFile(dir, relative, text);
   }
 
   // A project in `name` whose one scene holds `objects`.
