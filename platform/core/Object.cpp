@@ -42,6 +42,10 @@ Object::Object() : handle_(allocate(this)), instanceId_(table().nextInstanceId++
 
 Object::Object(const Object&) : Object() {}
 
+std::uint64_t Object::createdSoFar() {
+  return table().nextInstanceId;
+}
+
 Object::~Object() {
   Table& t = table();
   Slot& s = t.slots[handle_.slot];

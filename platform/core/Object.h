@@ -34,6 +34,9 @@ class Object {
 
   // The live object behind a handle, or nullptr.
   static Object* resolve(Handle h);
+  // Grows with every object made: unchanged means no object (no component either) was
+  // made in between.
+  static std::uint64_t createdSoFar();
 
  private:
   friend class World;

@@ -54,19 +54,38 @@ TL_DESCRIBE(Transform) {
 
 void Transform::setLocalPosition(Vector3 p) {
   localPosition_ = p;
-  ++version_;
+  poseChanged();
 }
 void Transform::setLocalRotation(Quaternion q) {
   localRotation_ = glm::normalize(q);
-  ++version_;
+  poseChanged();
 }
 void Transform::setLocalScale(Vector3 s) {
   localScale_ = s;
+  poseChanged();
+}
+
+void Transform::poseChanged() {
   ++version_;
+  cached_ = 0;
+  for (Transform* child : children_) child->dropWorldCacheBelow();
+}
+
+void Transform::dropWorldCacheBelow() {
+  // Nothing cached here means nothing cached below either.
+  if (cached_ == 0) return;
+  cached_ = 0;
+  for (Transform* child : children_) child->dropWorldCacheBelow();
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (!(cached_ & kPositionCached)) {
+    parent_->position();  // cached above first, which dropping the cache below relies on
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    cached_ |= kPositionCached;
+  }
+  return worldPosition_;
 }
 
 void Transform::setPosition(Vector3 p) {
@@ -74,7 +93,12 @@ void Transform::setPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!(cached_ & kRotationCached)) {
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    cached_ |= kRotationCached;
+  }
+  return worldRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {
@@ -87,7 +111,12 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (!parent_) return localScale_;
+  if (!(cached_ & kScaleCached)) {
+    worldScale_ = parent_->lossyScale() * localScale_;
+    cached_ |= kScaleCached;
+  }
+  return worldScale_;
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
@@ -130,6 +159,7 @@ void Transform::detachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  poseChanged();
 }
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -155,7 +185,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     setLocalRotation(Quaternion(glm::inverse(rotationD(parent_)) * worldRotation));
     setLocalScale(Vector3(safeDiv(worldScale, lossyScaleD(parent_))));
   }
-  ++version_;
+  poseChanged();
   gameObject().refreshActiveInHierarchy();
   // A child taken out from under a parent that is being destroyed was marked with it;
   // it now has to be freed on its own.

@@ -65,6 +65,19 @@ class Transform final : public Component {
   friend class World;
   friend class GameObject;
   void detachFromParent();
+  // A change of the local pose or of the parent: the world pose of this transform and of
+  // everything below it has to be worked out again.
+  void poseChanged();
+  void dropWorldCacheBelow();
+
+  // The world pose is asked for far more often than it changes (the physics sync asks for
+  // every body and collider each step), so position(), rotation() and lossyScale() keep
+  // what they last returned until this transform or one above it changes. The cached values
+  // are the very results of the uncached arithmetic, so nothing depends on whether they
+  // were cached. A valid bit here implies the same bit valid in every transform above, so
+  // that dropping the cache below a transform can stop where it is already dropped.
+  static constexpr std::uint8_t kPositionCached = 1, kRotationCached = 2, kScaleCached = 4,
+                                kAllCached = 7;
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
@@ -72,6 +85,10 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 0;
+  mutable Vector3 worldPosition_{0, 0, 0};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable std::uint8_t cached_ = 0;
 };
 
 }  // namespace tl

@@ -45,6 +45,12 @@ void PhysicsSystem::deliverContacts() {
 }
 
 std::uint32_t PhysicsSystem::receiverHooks(ColliderEntry& c) {
+  const std::uint64_t objects = Object::createdSoFar();
+  if (c.receiverEpoch == componentEpoch_ && c.receiverObjects == objects &&
+      c.receiverOwner == c.owner)
+    return c.receiverHooks;
+  c.receiverObjects = objects;
+  c.receiverOwner = c.owner;
   const GameObject& object = c.transform->gameObject();
   const BodyEntry* b = bodyEntry(c.owner);
   const GameObject* bodyObject =

@@ -140,9 +140,14 @@ class PhysicsSystem : public EngineSystem {
     Pose pose;               // as applied: in the world, or relative to the owner
     // The contact hooks the components of the collider's object (and of its body's, when
     // another) override; valid while no component was destroyed since and the component
-    // counts are unchanged (components are only ever appended).
+    // counts are unchanged (components are only ever appended). A component joins an
+    // object only as a new Object, so while no Object was made since, no component was
+    // appended either and the counts need no look (that look is most of a delivery's cost
+    // in a large crowd).
     std::uint64_t receiverEpoch = ~std::uint64_t{0};
     std::uint64_t receiverCounts = 0;
+    std::uint64_t receiverObjects = 0;  // Object::createdSoFar() when last looked
+    BodyId receiverOwner;               // the owner they were looked up for
     std::uint32_t receiverHooks = 0;
     bool reportsStay = true;  // as last told to the backend
   };

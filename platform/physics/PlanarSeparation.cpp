@@ -106,41 +106,59 @@ void PlanarSeparation::buildGrid(float reachMargin) {
     for (Cell& cell : cells_) cell.stamp = 0;
     stamp_ = 1;
   }
-  next_.resize(n);
   cellOf_.resize(n);
+  cellKeys_.clear();
+  cellStart_.clear();
   const size_t mask = capacity - 1;
-  // Filled from the last circle to the first, so that every cell lists its circles in
-  // ascending order.
-  for (size_t i = n; i-- > 0;) {
+  // Cells are numbered in the order of their first circles, the order the pairs are made in.
+  for (size_t i = 0; i < n; ++i) {
     const Circle& c = circles[i];
     const int64_t key = cellKey(cellCoordinate(c.x, cellSize_), cellCoordinate(c.z, cellSize_));
-    cellOf_[i] = key;
     size_t slot = hashKey(key) & mask;
     while (cells_[slot].stamp == stamp_ && cells_[slot].key != key) slot = (slot + 1) & mask;
     Cell& cell = cells_[slot];
     if (cell.stamp != stamp_) {
       cell.stamp = stamp_;
       cell.key = key;
-      cell.head = -1;
+      cell.index = int32_t(cellKeys_.size());
+      cellKeys_.push_back(key);
+      cellStart_.push_back(0);
     }
-    next_[i] = cell.head;
-    cell.head = int32_t(i);
+    cellOf_[i] = cell.index;
+    ++cellStart_[size_t(cell.index)];
+  }
+  // A counting sort by cell, stable, so that every cell lists its circles in ascending
+  // order, side by side with what the pair test reads.
+  uint32_t offset = 0;
+  for (uint32_t& start : cellStart_) {
+    const uint32_t count = start;
+    start = offset;
+    offset += count;
+  }
+  cellStart_.push_back(offset);
+  sorted_.resize(n);
+  std::vector<uint32_t>& fill = cellFill_;
+  fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    const Circle& c = circles[i];
+    sorted_[fill[size_t(cellOf_[i])]++] = {c.x,      c.z,        c.low,          c.high,
+                                           c.radius, c.layerBit, c.collidesWith, int32_t(i)};
   }
 }
 
-int32_t PlanarSeparation::cellHead(int64_t key) const {
+int32_t PlanarSeparation::cellIndex(int64_t key) const {
   const size_t mask = cells_.size() - 1;
   for (size_t slot = hashKey(key) & mask; cells_[slot].stamp == stamp_; slot = (slot + 1) & mask)
-    if (cells_[slot].key == key) return cells_[slot].head;
+    if (cells_[slot].key == key) return cells_[slot].index;
   return -1;
 }
 
-void PlanarSeparation::addPairIfNear(int32_t i, int32_t j, float reachMargin) {
-  if (i > j) std::swap(i, j);
-  const Circle& a = circles[size_t(i)];
-  const Circle& b = circles[size_t(j)];
+void PlanarSeparation::addPairIfNear(const Sorted* p, const Sorted* q, float reachMargin) {
+  if (p->index > q->index) std::swap(p, q);
+  const Sorted& a = *p;
+  const Sorted& b = *q;
   if (!(a.collidesWith & b.layerBit)) return;
-  const float gap = verticalGap(a, b);
+  const float gap = std::max(0.0f, std::max(a.low, b.low) - std::min(a.high, b.high));
   const float sum = a.radius + b.radius;
   const float dx = b.x - a.x, dz = b.z - a.z;
   const float reach = sum + reachMargin;
@@ -148,29 +166,31 @@ void PlanarSeparation::addPairIfNear(int32_t i, int32_t j, float reachMargin) {
   // The horizontal distance at which the pair is separated up to the slop.
   const float solid = sum - kSlop;
   const float target = solid > gap ? std::sqrt(solid * solid - gap * gap) : 0.0f;
-  pairs_.push_back({i, j, target});
+  pairs_.push_back({a.index, b.index, target});
 }
 
 void PlanarSeparation::findPairs(float reachMargin) {
   pairs_.clear();
   margin_ = reachMargin;
   buildGrid(reachMargin);
-  const int32_t n = int32_t(circles.size());
   // Cell by cell, in the order of their first circles: the pairs within the cell, then those
   // with the four neighbours on one side (the other four see this cell as theirs).
   static constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (int32_t first = 0; first < n; ++first) {
-    const int64_t key = cellOf_[size_t(first)];
-    if (cellHead(key) != first) continue;
-    for (int32_t i = first; i >= 0; i = next_[size_t(i)])
-      for (int32_t j = next_[size_t(i)]; j >= 0; j = next_[size_t(j)])
-        addPairIfNear(i, j, reachMargin);
+  const Sorted* const all = sorted_.data();
+  for (size_t cell = 0; cell < cellKeys_.size(); ++cell) {
+    const Sorted* const begin = all + cellStart_[cell];
+    const Sorted* const end = all + cellStart_[cell + 1];
+    for (const Sorted* i = begin; i < end; ++i)
+      for (const Sorted* j = i + 1; j < end; ++j) addPairIfNear(i, j, reachMargin);
+    const int64_t key = cellKeys_[cell];
     const int32_t cx = int32_t(key >> 32), cz = int32_t(uint32_t(key));
     for (const auto& d : kForward) {
-      const int32_t other = cellHead(cellKey(cx + d[0], cz + d[1]));
+      const int32_t other = cellIndex(cellKey(cx + d[0], cz + d[1]));
       if (other < 0) continue;
-      for (int32_t i = first; i >= 0; i = next_[size_t(i)])
-        for (int32_t j = other; j >= 0; j = next_[size_t(j)]) addPairIfNear(i, j, reachMargin);
+      const Sorted* const otherBegin = all + cellStart_[size_t(other)];
+      const Sorted* const otherEnd = all + cellStart_[size_t(other) + 1];
+      for (const Sorted* i = begin; i < end; ++i)
+        for (const Sorted* j = otherBegin; j < otherEnd; ++j) addPairIfNear(i, j, reachMargin);
     }
   }
 }

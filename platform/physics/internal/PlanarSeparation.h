@@ -65,19 +65,28 @@ class PlanarSeparation {
   };
   struct Cell {
     int64_t key = 0;
-    int32_t head = -1;
+    int32_t index = -1;  // into cellKeys_ and cellStart_
     uint32_t stamp = 0;
+  };
+  // What the pair test reads of a circle, stored cell by cell.
+  struct Sorted {
+    float x, z, low, high, radius;
+    uint32_t layerBit, collidesWith;
+    int32_t index;  // into circles
   };
 
   void buildGrid(float reachMargin);
   void findPairs(float reachMargin);
-  void addPairIfNear(int32_t i, int32_t j, float reachMargin);
-  int32_t cellHead(int64_t key) const;
+  void addPairIfNear(const Sorted* p, const Sorted* q, float reachMargin);
+  int32_t cellIndex(int64_t key) const;
 
   std::vector<Pair> pairs_;
-  std::vector<Cell> cells_;
-  std::vector<int32_t> next_;
-  std::vector<int64_t> cellOf_;
+  std::vector<Cell> cells_;          // hash table: cell key -> cell number
+  std::vector<int64_t> cellKeys_;    // per cell, numbered in the order of its first circle
+  std::vector<uint32_t> cellStart_;  // per cell, its first place in sorted_; one more at the end
+  std::vector<uint32_t> cellFill_;
+  std::vector<int32_t> cellOf_;  // per circle, its cell
+  std::vector<Sorted> sorted_;
   uint32_t stamp_ = 0;
   float cellSize_ = 1;
   float margin_ = 0;  // how far the candidate pairs reach beyond touching
