@@ -77,10 +77,24 @@ bool PhysicsSystem::stillLive(ShapeId self, ShapeId other) {
   return true;
 }
 
+PhysicsSystem::HookStamp PhysicsSystem::hookStamp() const {
+  return {Object::createdSoFar(), componentEpoch_, ownerChanges_};
+}
+
 void PhysicsSystem::deliver(std::size_t eventIndex) {
   const ContactEvent e = physics_.contactEvents()[eventIndex];
   const std::uint32_t wanted = hookOf(e);
   if (!wanted) return;
+  if (syncedStamp_ == hookStamp()) {
+    auto synced = [this](ShapeId id) -> const SyncedHooks* {
+      return id.value < syncedHooks_.size() && syncedHooks_[id.value].sync == syncCount_
+                 ? &syncedHooks_[id.value]
+                 : nullptr;
+    };
+    const SyncedHooks* a = synced(e.a.shape);
+    const SyncedHooks* b = synced(e.b.shape);
+    if (a && b && !((a->hooks | b->hooks) & wanted)) return;  // nobody listens
+  }
   for (int side = 0; side < 2; ++side) {
     const ShapeId self = side == 0 ? e.a.shape : e.b.shape;
     const ShapeId other = side == 0 ? e.b.shape : e.a.shape;

@@ -48,6 +48,8 @@ void PhysicsSystem::physicsStep(float dt) {
 
 void PhysicsSystem::syncTransforms() {
   compact();
+  ++syncCount_;
+  const HookStamp before = hookStamp();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodyEntry& b = bodies_[i];
     if (b.rb && b.enabled) syncBody(b);
@@ -57,6 +59,8 @@ void PhysicsSystem::syncTransforms() {
     ColliderEntry& c = colliders_[i];
     if (c.collider && c.enabled) syncCollider(c);
   }
+  // Hooks looked up before a change within the sync itself are not trusted.
+  syncedStamp_ = hookStamp() == before ? before : HookStamp{};
 }
 
 void PhysicsSystem::applyBodyFields(BodyEntry& b, bool force) {
@@ -143,7 +147,10 @@ void PhysicsSystem::syncCollider(ColliderEntry& c) {
     }
   }
   // Stay events are made only for pairs where someone hears them.
-  const bool reportsStay = receiverHooks(c) & hook::CollisionStay;
+  const std::uint32_t hooks = receiverHooks(c);
+  if (syncedHooks_.size() <= c.id.value) syncedHooks_.resize(c.id.value + 1);
+  syncedHooks_[c.id.value] = {syncCount_, hooks};
+  const bool reportsStay = hooks & hook::CollisionStay;
   if (reportsStay != c.reportsStay) {
     c.reportsStay = reportsStay;
     physics_.setShapeReportsStay(c.id, reportsStay);

@@ -294,6 +294,7 @@ bool PhysicsSystem::shapePose(const ColliderEntry& c, Pose& out) const {
 void PhysicsSystem::setOwner(ColliderEntry& c, BodyId owner) {
   if (c.owner == owner) return;
   c.owner = owner;
+  ++ownerChanges_;
   const BodyEntry* b = bodyEntry(owner);
   c.ownerOnSameObject = b && b->transform == c.transform;
   Pose pose;

@@ -189,6 +189,23 @@ class PhysicsSystem : public EngineSystem {
   IdMap<std::int32_t> colliderIndex_;     // ShapeId to index into colliders_, for live entries
   std::size_t deadEntries_ = 0;
   std::uint64_t componentEpoch_ = 0;  // bumped by every destroyed component
+  std::uint64_t ownerChanges_ = 0;    // bumped whenever a collider changes its body
+  // The receivers' contact hooks as each step's sync found them, by shape id, with the
+  // sync that wrote them: while nothing that could change them happened since (no object
+  // made, no component destroyed, no collider moved to another body), an event neither
+  // side hears is passed over without looking up either collider.
+  struct SyncedHooks {
+    std::uint64_t sync = 0;
+    std::uint32_t hooks = 0;
+  };
+  std::vector<SyncedHooks> syncedHooks_;
+  std::uint64_t syncCount_ = 0;
+  struct HookStamp {
+    std::uint64_t objects = 0, epoch = ~std::uint64_t{0}, owners = 0;
+    bool operator==(const HookStamp&) const = default;
+  };
+  HookStamp hookStamp() const;
+  HookStamp syncedStamp_;  // as after the last sync; never matches while unset
   std::vector<ShapeId> queryScratch_;
   // Solid shapes taken out since the last step: bodies resting on them are woken.
   std::vector<ShapeId> vanished_;
