@@ -169,10 +169,8 @@ void PlanarSeparation::addPairIfNear(const Sorted* p, const Sorted* q, float rea
   pairs_.push_back({a.index, b.index, target});
 }
 
-void PlanarSeparation::findPairs(float reachMargin) {
-  pairs_.clear();
-  margin_ = reachMargin;
-  buildGrid(reachMargin);
+template <class Visit>
+void PlanarSeparation::forEachNeighbour(Visit&& visit) const {
   // Cell by cell, in the order of their first circles: the pairs within the cell, then those
   // with the four neighbours on one side (the other four see this cell as theirs).
   static constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -181,7 +179,7 @@ void PlanarSeparation::findPairs(float reachMargin) {
     const Sorted* const begin = all + cellStart_[cell];
     const Sorted* const end = all + cellStart_[cell + 1];
     for (const Sorted* i = begin; i < end; ++i)
-      for (const Sorted* j = i + 1; j < end; ++j) addPairIfNear(i, j, reachMargin);
+      for (const Sorted* j = i + 1; j < end; ++j) visit(i, j);
     const int64_t key = cellKeys_[cell];
     const int32_t cx = int32_t(key >> 32), cz = int32_t(uint32_t(key));
     for (const auto& d : kForward) {
@@ -190,9 +188,16 @@ void PlanarSeparation::findPairs(float reachMargin) {
       const Sorted* const otherBegin = all + cellStart_[size_t(other)];
       const Sorted* const otherEnd = all + cellStart_[size_t(other) + 1];
       for (const Sorted* i = begin; i < end; ++i)
-        for (const Sorted* j = otherBegin; j < otherEnd; ++j) addPairIfNear(i, j, reachMargin);
+        for (const Sorted* j = otherBegin; j < otherEnd; ++j) visit(i, j);
     }
   }
+}
+
+void PlanarSeparation::findPairs(float reachMargin) {
+  pairs_.clear();
+  margin_ = reachMargin;
+  buildGrid(reachMargin);
+  forEachNeighbour([&](const Sorted* p, const Sorted* q) { addPairIfNear(p, q, reachMargin); });
 }
 
 void PlanarSeparation::solve(float contactOffset) {
@@ -252,17 +257,31 @@ void PlanarSeparation::solve(float contactOffset) {
 
 void PlanarSeparation::collectTouching(float contactOffset,
                                        std::vector<ContactTracker::Key>& touching) {
-  if (refind_ || margin_ < contactOffset) findPairs(contactOffset + kMargin);
-  refind_ = false;
-  for (const Pair& p : pairs_) {
-    const Circle& a = circles[size_t(p.a)];
-    const Circle& b = circles[size_t(p.b)];
+  auto touch = [&](const Circle& a, const Circle& b) {
     const float gap = verticalGap(a, b);
     const float reach = a.radius + b.radius + contactOffset;
     const float dx = b.x - a.x, dz = b.z - a.z;
     if (dx * dx + dz * dz + gap * gap <= reach * reach)
       touching.push_back(ContactTracker::key(a.shape, b.shape));
+  };
+  if (!refind_ && margin_ >= contactOffset) {
+    for (const Pair& p : pairs_) touch(circles[size_t(p.a)], circles[size_t(p.b)]);
+    return;
   }
+  // The candidates no longer hold every touching pair: the grid is built anew and searched
+  // for touching pairs only (their order does not matter here).
+  refind_ = false;
+  buildGrid(contactOffset + kMargin);
+  forEachNeighbour([&](const Sorted* p, const Sorted* q) {
+    if (p->index > q->index) std::swap(p, q);
+    if (!(p->collidesWith & q->layerBit)) return;
+    const float gap = std::max(0.0f, std::max(p->low, q->low) - std::min(p->high, q->high));
+    const float reach = p->radius + q->radius + contactOffset;
+    const float dx = q->x - p->x, dz = q->z - p->z;
+    if (dx * dx + dz * dz + gap * gap <= reach * reach)
+      touching.push_back(
+          ContactTracker::key(circles[size_t(p->index)].shape, circles[size_t(q->index)].shape));
+  });
 }
 
 }  // namespace tl

@@ -56,6 +56,7 @@ class PlanarSeparation {
   // Adds the pairs closer than their radii plus `contactOffset` to `touching`.
   void collectTouching(float contactOffset, std::vector<ContactTracker::Key>& touching);
 
+  // The candidate pairs the last solve() worked on.
   std::size_t pairCount() const { return pairs_.size(); }
 
  private:
@@ -77,6 +78,10 @@ class PlanarSeparation {
 
   void buildGrid(float reachMargin);
   void findPairs(float reachMargin);
+  // Calls visit(p, q) for every two circles in the same or neighbouring cells, in a fixed
+  // order.
+  template <class Visit>
+  void forEachNeighbour(Visit&& visit) const;
   void addPairIfNear(const Sorted* p, const Sorted* q, float reachMargin);
   int32_t cellIndex(int64_t key) const;
 
