@@ -23,7 +23,7 @@ class ContactTracker {
   // called once per pair that touches now or touched before, in ascending key order.
   template <class Emit>
   void update(std::vector<Key>& touching, Emit&& emit) {
-    std::sort(touching.begin(), touching.end());
+    sortKeys(touching);
     touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
     size_t i = 0, j = 0;
     while (i < previous_.size() || j < touching.size()) {
@@ -44,7 +44,35 @@ class ContactTracker {
   const std::vector<Key>& touching() const { return previous_; }
 
  private:
+  // Ascending, as std::sort would leave them; a large crowd's tens of thousands of pairs go
+  // by radix, one pass per byte that differs between the keys.
+  void sortKeys(std::vector<Key>& keys) {
+    const std::size_t n = keys.size();
+    if (n < 1024) {
+      std::sort(keys.begin(), keys.end());
+      return;
+    }
+    Key anyBit = 0, everyBit = ~Key{0};
+    for (Key k : keys) anyBit |= k, everyBit &= k;
+    const Key varying = anyBit ^ everyBit;
+    scratch_.resize(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+      if (((varying >> shift) & 0xff) == 0) continue;
+      std::size_t count[256] = {};
+      for (Key k : keys) ++count[(k >> shift) & 0xff];
+      std::size_t offset = 0;
+      for (std::size_t& c : count) {
+        const std::size_t here = c;
+        c = offset;
+        offset += here;
+      }
+      for (Key k : keys) scratch_[count[(k >> shift) & 0xff]++] = k;
+      keys.swap(scratch_);
+    }
+  }
+
   std::vector<Key> previous_;
+  std::vector<Key> scratch_;
 };
 
 }  // namespace tl

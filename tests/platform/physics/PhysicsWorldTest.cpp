@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace tl {
@@ -283,6 +285,29 @@ TEST_F(PhysicsWorldTest, CollisionBeginsOncePerTouch) {
   world.setReportStay(false);
   world.step(kDt);
   EXPECT_TRUE(world.contactEvents().empty());
+}
+
+// Thousands of pairs at once (a crowd's worth) come in the same ascending order of their
+// shape ids as a handful do, each pair once.
+TEST_F(PhysicsWorldTest, ManyTouchingPairsReportOnceEachInAscendingOrder) {
+  addFloor();
+  for (int x = 0; x < 36; ++x)
+    for (int z = 0; z < 36; ++z) addBall({float(x) - 17.5f, 0.5f, float(z) - 17.5f});
+  auto pairs = [&] {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const ContactEvent& e : world.contactEvents())
+      out.push_back({e.a.shape.value, e.b.shape.value});
+    return out;
+  };
+  world.step(kDt);
+  const auto begun = pairs();
+  EXPECT_EQ(eventsThisStep(ContactPhase::Begin), int(begun.size()));
+  EXPECT_GT(begun.size(), 2000u);  // the floor under every ball, and neighbours side by side
+  // Strictly ascending: no pair out of order, none twice.
+  EXPECT_EQ(std::adjacent_find(begun.begin(), begun.end(), std::greater_equal<>()), begun.end());
+  world.step(kDt);
+  EXPECT_EQ(eventsThisStep(ContactPhase::Stay), int(begun.size()));
+  EXPECT_EQ(pairs(), begun);
 }
 
 TEST_F(PhysicsWorldTest, OnlyPairsWithABodyOnTheRightSideReport) {
