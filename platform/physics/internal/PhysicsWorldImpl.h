@@ -16,6 +16,7 @@
 
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/CapsuleBoxAlgorithm.h"
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/GrowingDispatcher.h"
 #include "platform/physics/internal/LayerMembers.h"
@@ -127,6 +128,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config;
+  CapsuleBoxCollision capsuleBox;  // before the dispatcher: its algorithms use it
   GrowingDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   ReservingSolver solver;
