@@ -16,6 +16,7 @@
 
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/CapsuleBoxAlgorithm.h"
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/GrowingDispatcher.h"
 #include "platform/physics/internal/LayerMembers.h"
@@ -128,6 +129,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config;
+  CapsuleBoxCollision capsuleBox;  // before the dispatcher: its algorithms use it
   GrowingDispatcher dispatcher{&config};
   // Planar bodies are filed apart, so that they are never walked against each other.
   PlanarBroadphase broadphase{int(filter::kPlanar)};
