@@ -30,6 +30,12 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
   return ((*sa->layers)[sa->layer] >> sb->layer) & 1u;
 }
 
+// Planar bodies meet boxes (the ground above all) through the closed-form algorithm.
+bool planarObject(const btCollisionObject& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  return proxy && (uint32_t(proxy->m_collisionFilterMask) & filter::kPlanar);
+}
+
 }  // namespace
 
 btTransform ShapeRecord::frame() const {
@@ -119,6 +125,7 @@ std::unique_ptr<btCollisionShape> makeBulletShape(const ShapeGeometry& g) {
 PhysicsWorld::Impl::Impl(Vector3 g) : gravity(g) {
   layerMatrix.fill(~0u);
   filter.layers = &layerMatrix;
+  capsuleBox.install(dispatcher, config, planarObject);
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(bt::toBt(g));
   world->getPairCache()->setOverlapFilterCallback(&filter);

@@ -16,9 +16,11 @@
 
 #include "platform/physics/IdMap.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/CapsuleBoxAlgorithm.h"
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/GrowingDispatcher.h"
 #include "platform/physics/internal/LayerMembers.h"
+#include "platform/physics/internal/PlanarBroadphase.h"
 #include "platform/physics/internal/PlanarSeparation.h"
 #include "platform/physics/internal/ReservingSolver.h"
 
@@ -127,8 +129,10 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config;
+  CapsuleBoxCollision capsuleBox;  // before the dispatcher: its algorithms use it
   GrowingDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Planar bodies are filed apart, so that they are never walked against each other.
+  PlanarBroadphase broadphase{int(filter::kPlanar)};
   ReservingSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   PairFilter filter;
