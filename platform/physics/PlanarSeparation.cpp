@@ -225,26 +225,36 @@ void PlanarSeparation::solve(float contactOffset) {
     }
   }
 
+  // The positions stay as they are now, so each pair's normal and push are worked out once
+  // for all velocity passes; a pair that cannot push is left out.
+  contacts_.clear();
+  for (const Pair& p : pairs_) {
+    if (p.reach <= 0) continue;
+    const Circle& a = circles[size_t(p.a)];
+    const Circle& b = circles[size_t(p.b)];
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float d2 = dx * dx + dz * dz;
+    const float contact = p.reach + 2 * kSlop;
+    if (d2 >= contact * contact) continue;
+    const PairPush push = pushAlong(a, b, dx, dz, std::sqrt(d2));
+    if (push.weight <= 0) continue;
+    contacts_.push_back(
+        {p.a, p.b, push.nx, push.nz, push.ax, push.az, push.bx, push.bz, push.weight});
+  }
   for (int iteration = 0; iteration < kVelocityIterations; ++iteration) {
-    for (const Pair& p : pairs_) {
-      if (p.reach <= 0) continue;
-      Circle& a = circles[size_t(p.a)];
-      Circle& b = circles[size_t(p.b)];
+    for (const Contact& k : contacts_) {
+      Circle& a = circles[size_t(k.a)];
+      Circle& b = circles[size_t(k.b)];
       if (!a.active && !b.active) continue;
-      const float dx = b.x - a.x, dz = b.z - a.z;
-      const float d2 = dx * dx + dz * dz;
-      const float contact = p.reach + 2 * kSlop;
-      if (d2 >= contact * contact) continue;
-      const PairPush push = pushAlong(a, b, dx, dz, std::sqrt(d2));
-      const float approach = (b.vx - a.vx) * push.nx + (b.vz - a.vz) * push.nz;
-      if (approach >= 0 || push.weight <= 0) continue;
-      const float lambda = -approach / push.weight;
+      const float approach = (b.vx - a.vx) * k.nx + (b.vz - a.vz) * k.nz;
+      if (approach >= 0) continue;
+      const float lambda = -approach / k.weight;
       wake(a);
       wake(b);
-      a.vx -= lambda * push.ax * push.nx;
-      a.vz -= lambda * push.az * push.nz;
-      b.vx += lambda * push.bx * push.nx;
-      b.vz += lambda * push.bz * push.nz;
+      a.vx -= lambda * k.ax * k.nx;
+      a.vz -= lambda * k.az * k.nz;
+      b.vx += lambda * k.bx * k.nx;
+      b.vz += lambda * k.bz * k.nz;
     }
   }
   // A circle that moved by half the margin may have come within reach of one that was not a

@@ -64,6 +64,11 @@ class PlanarSeparation {
     int32_t a, b;
     float reach;  // horizontal distance at which the two just touch
   };
+  // A pair in contact in the velocity passes, with its normal and each side's share.
+  struct Contact {
+    int32_t a, b;
+    float nx, nz, ax, az, bx, bz, weight;
+  };
   struct Cell {
     int64_t key = 0;
     int32_t index = -1;  // into cellKeys_ and cellStart_
@@ -86,6 +91,7 @@ class PlanarSeparation {
   int32_t cellIndex(int64_t key) const;
 
   std::vector<Pair> pairs_;
+  std::vector<Contact> contacts_;
   std::vector<Cell> cells_;          // hash table: cell key -> cell number
   std::vector<int64_t> cellKeys_;    // per cell, numbered in the order of its first circle
   std::vector<uint32_t> cellStart_;  // per cell, its first place in sorted_; one more at the end
