@@ -52,30 +52,32 @@ TL_DESCRIBE(Transform) {
   d.notAddable();
 }
 
+// A transform's own world position depends only on what is above it, its rotation and scale
+// also on its own local ones; below it, positions depend on everything.
 void Transform::setLocalPosition(Vector3 p) {
   localPosition_ = p;
-  poseChanged();
+  poseChanged(kPositionCached, kPositionCached);
 }
 void Transform::setLocalRotation(Quaternion q) {
   localRotation_ = glm::normalize(q);
-  poseChanged();
+  poseChanged(kRotationCached, kPositionCached | kRotationCached);
 }
 void Transform::setLocalScale(Vector3 s) {
   localScale_ = s;
-  poseChanged();
+  poseChanged(kScaleCached, kPositionCached | kScaleCached);
 }
 
-void Transform::poseChanged() {
+void Transform::poseChanged(std::uint8_t here, std::uint8_t below) {
   ++version_;
-  cached_ = 0;
-  for (Transform* child : children_) child->dropWorldCacheBelow();
+  cached_ &= std::uint8_t(~here);
+  for (Transform* child : children_) child->dropWorldCache(below);
 }
 
-void Transform::dropWorldCacheBelow() {
-  // Nothing cached here means nothing cached below either.
-  if (cached_ == 0) return;
-  cached_ = 0;
-  for (Transform* child : children_) child->dropWorldCacheBelow();
+void Transform::dropWorldCache(std::uint8_t what) {
+  // None of it cached here means none of it cached below either.
+  if (!(cached_ & what)) return;
+  cached_ &= std::uint8_t(~what);
+  for (Transform* child : children_) child->dropWorldCache(what);
 }
 
 Vector3 Transform::position() const {
@@ -159,7 +161,7 @@ void Transform::detachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  poseChanged();
+  poseChanged(kAllCached, kAllCached);
 }
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -185,7 +187,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     setLocalRotation(Quaternion(glm::inverse(rotationD(parent_)) * worldRotation));
     setLocalScale(Vector3(safeDiv(worldScale, lossyScaleD(parent_))));
   }
-  poseChanged();
+  poseChanged(kAllCached, kAllCached);
   gameObject().refreshActiveInHierarchy();
   // A child taken out from under a parent that is being destroyed was marked with it;
   // it now has to be freed on its own.

@@ -65,10 +65,10 @@ class Transform final : public Component {
   friend class World;
   friend class GameObject;
   void detachFromParent();
-  // A change of the local pose or of the parent: the world pose of this transform and of
-  // everything below it has to be worked out again.
-  void poseChanged();
-  void dropWorldCacheBelow();
+  // A change of the local pose or of the parent: what it affects of the world pose of this
+  // transform (`here`) and of everything below it (`below`) has to be worked out again.
+  void poseChanged(std::uint8_t here, std::uint8_t below);
+  void dropWorldCache(std::uint8_t what);
 
   // The world pose is asked for far more often than it changes (the physics sync asks for
   // every body and collider each step), so position(), rotation() and lossyScale() keep
