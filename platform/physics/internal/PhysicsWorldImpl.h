@@ -20,6 +20,7 @@
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/GrowingDispatcher.h"
 #include "platform/physics/internal/LayerMembers.h"
+#include "platform/physics/internal/PlanarBroadphase.h"
 #include "platform/physics/internal/PlanarSeparation.h"
 #include "platform/physics/internal/ReservingSolver.h"
 
@@ -130,7 +131,8 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   CapsuleBoxCollision capsuleBox;  // before the dispatcher: its algorithms use it
   GrowingDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Planar bodies are filed apart, so that they are never walked against each other.
+  PlanarBroadphase broadphase{int(filter::kPlanar)};
   ReservingSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   PairFilter filter;

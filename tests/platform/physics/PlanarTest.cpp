@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,128 @@ TEST_F(PlanarWorldTest, APackedCrowdMovesTheSameInTwoWorlds) {
   const std::vector<Vector3> a = play(first), b = play(second);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+// Units pair with everything that is not a unit, whichever was made first, as they stand,
+// walk, get teleported or are run into.
+TEST(PlanarPairsTest, UnitsMeetWhatIsMadeBeforeOrAfterThem) {
+  struct Scene {
+    PhysicsWorld world{{0, -9.81f, 0}};
+    std::map<uint32_t, std::string> names;
+    std::map<std::string, BodyId> bodies;
+
+    void shape(const std::string& name, ShapeGeometry geometry, Vector3 at, bool trigger = false,
+               BodyId body = {}) {
+      ShapeDesc d;
+      d.geometry = geometry;
+      d.isTrigger = trigger;
+      if (!body.valid()) d.pose.position = at;
+      names[(body.valid() ? world.addShape(d, body) : world.addShape(d)).value] = name;
+    }
+    void body(const std::string& name, Vector3 at, ShapeGeometry geometry, uint32_t constraints,
+              Vector3 velocity = {0, 0, 0}) {
+      BodyDesc d;
+      d.pose.position = at;
+      d.constraints = constraints;
+      d.useGravity = constraints != 0;
+      d.velocity = velocity;
+      bodies[name] = world.createBody(d);
+      shape(name, geometry, at, false, bodies[name]);
+    }
+    void others() {
+      shape("floor", ShapeGeometry::box({20, 0.5f, 20}), {0, -0.5f, 0});
+      shape("wall", ShapeGeometry::box({0.8f, 0.5f, 0.15f}), {0.45f, 0.5f, 0.35f});
+      shape("zone", ShapeGeometry::box({1.5f, 1, 1.5f}), {0.45f, 0.5f, 0}, true);
+      shape("post", ShapeGeometry::box({0.2f, 0.5f, 0.2f}), {-3, 0.5f, 3});
+      shape("gate", ShapeGeometry::box({0.5f, 0.5f, 0.5f}), {3, 0.5f, -3}, true);
+      body("ball", {0.45f, 0.5f, -0.5f}, ShapeGeometry::sphere(0.3f), 0);
+      body("rolling", {-1.5f, 0.5f, -3}, ShapeGeometry::sphere(0.3f), 0, {0, 0, 2});
+    }
+    void units() {
+      const ShapeGeometry capsule = ShapeGeometry::capsule(0.25f, 1, 1, {0, 0.5f, 0});
+      for (int i = 0; i < 3; ++i)
+        body("u" + std::to_string(i), {0.45f * float(i), 0, 0}, capsule, kUpright);
+      body("runner", {-3, 0, 1.5f}, capsule, kUpright, {0, 0, 2});
+      body("jumper", {3, 0, 0}, capsule, kUpright);
+      body("target", {-1.5f, 0, -1.5f}, capsule, kUpright);
+    }
+    std::set<std::string> begun() const {
+      std::set<std::string> out;
+      for (const ContactEvent& e : world.contactEvents()) {
+        if (e.phase != ContactPhase::Begin) continue;
+        auto [first, second] = std::minmax(names.at(e.a.shape.value), names.at(e.b.shape.value));
+        out.insert(first + "-" + second);
+      }
+      return out;
+    }
+  };
+
+  const std::set<std::string> firstStep = {
+      "ball-u1",  "ball-zone", "floor-jumper", "floor-runner", "floor-target", "floor-u0",
+      "floor-u1", "floor-u2",  "u0-u1",        "u0-wall",      "u0-zone",      "u1-u2",
+      "u1-wall",  "u1-zone",   "u2-wall",      "u2-zone"};
+  const std::set<std::string> later = {"post-runner", "gate-jumper", "rolling-target"};
+  for (bool unitsFirst : {false, true}) {
+    Scene scene;
+    if (unitsFirst) scene.units();
+    scene.others();
+    if (!unitsFirst) scene.units();
+    scene.world.step(kDt);
+    EXPECT_EQ(scene.begun(), firstStep) << "units first: " << unitsFirst;
+    scene.world.setPose(scene.bodies["jumper"], Pose{{3, 0, -3}, rot::identity});
+    std::set<std::string> all;
+    for (int i = 0; i < 60; ++i) {
+      scene.world.step(kDt);
+      for (const std::string& pair : scene.begun()) all.insert(pair);
+    }
+    for (const std::string& pair : later)
+      EXPECT_TRUE(all.count(pair)) << pair << ", units first: " << unitsFirst;
+  }
+}
+
+TEST_F(PlanarWorldTest, QueriesThroughTheBroadphaseFindTheUnitsOfACrowdedLayer) {
+  addFloor();
+  std::vector<Unit> crowd;
+  for (int i = 0; i < 100; ++i)
+    crowd.push_back(addUnit({float(i % 10) - 4.5f, 0, float(i / 10) - 4.5f}));
+  for (int round = 0; round < 3; ++round) {
+    for (const Unit& u : crowd) world.setVelocity(u.body, {1, 0, 0.5f});
+    world.step(kDt * float(1 + round * 10));
+    // The first query of a step tests the layer's shapes one by one, the rest walk the
+    // broadphase.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Unit& u : crowd) {
+        const Vector3 middle = world.position(u.body) + Vector3(0, 0.5f, 0);
+        EXPECT_EQ(world.overlapSphere(middle, 0.05f, 1u), std::vector<ShapeId>{u.shape})
+            << "round " << round << ", shape " << u.shape.value;
+      }
+    }
+  }
+}
+
+TEST_F(PlanarWorldTest, RemovedAndRefiledUnitsLeaveNoPairBehind) {
+  addFloor();
+  Unit a = addUnit({0, 0, 0});
+  Unit b = addUnit({0.45f, 0, 0});
+  Unit c = addUnit({0.9f, 0, 0});
+  Unit d = addUnit({5, 0, 0});
+  world.step(kDt);
+  EXPECT_EQ(world.stats().overlappingPairs, 4u);  // the floor's
+  // Free to fall and tilt, b is Bullet's again, against both its neighbours.
+  world.setConstraints(b.body, kFreezeRotationX | kFreezeRotationZ);
+  world.step(kDt);
+  EXPECT_EQ(world.stats().planarBodies, 3u);
+  EXPECT_EQ(world.stats().overlappingPairs, 6u);
+  world.setConstraints(b.body, kUpright);
+  world.step(kDt);
+  EXPECT_EQ(world.stats().planarBodies, 4u);
+  EXPECT_EQ(world.stats().overlappingPairs, 4u);
+  world.removeShape(c.shape);
+  world.removeBody(c.body);
+  world.setPose(d.body, Pose{{0, 0, 0.3f}, rot::identity});  // into a
+  world.step(kDt);
+  EXPECT_EQ(world.stats().overlappingPairs, 3u);
+  EXPECT_GT(distanceXZ(a.body, d.body), 0.3f);
 }
 
 // Through the components, as the game's units are made.
