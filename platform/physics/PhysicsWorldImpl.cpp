@@ -30,12 +30,6 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
   return ((*sa->layers)[sa->layer] >> sb->layer) & 1u;
 }
 
-// Planar bodies meet boxes (the ground above all) through the closed-form algorithm.
-bool planarObject(const btCollisionObject& o) {
-  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  return proxy && (uint32_t(proxy->m_collisionFilterMask) & filter::kPlanar);
-}
-
 }  // namespace
 
 btTransform ShapeRecord::frame() const {
@@ -125,7 +119,8 @@ std::unique_ptr<btCollisionShape> makeBulletShape(const ShapeGeometry& g) {
 PhysicsWorld::Impl::Impl(Vector3 g) : gravity(g) {
   layerMatrix.fill(~0u);
   filter.layers = &layerMatrix;
-  capsuleBox.install(dispatcher, config, planarObject);
+  // Capsules and spheres meet boxes (the ground above all) in closed form.
+  capsuleBox.install(dispatcher, config, nullptr);
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(bt::toBt(g));
   world->getPairCache()->setOverlapFilterCallback(&filter);
