@@ -186,6 +186,41 @@ TEST(PlanarBroadphaseTest, PlanarProxiesPairWithAllElseWhicheverComesFirstAndNev
   EXPECT_GT(bullet.filter.planarPairsAsked, 60);
 }
 
+// Many boxes moving in a step make the planar set worth a tree; few make it a flat scan
+// again. Either way pairs, and queries made right after units are teleported, are exact.
+TEST(PlanarBroadphaseTest, PairsAndQueriesStayExactAsTheCrowdSwitchesBetweenScanAndTree) {
+  Scene scene(true);
+  scene.add(scene.floorShape, false, {0, -0.5f, 0});
+  for (int i = 0; i < 60; ++i) scene.addUnit();
+  for (int i = 0; i < 40; ++i) scene.addBox();
+  for (int step = 0; step < 24; ++step) {
+    scene.step(step % 8 < 4 ? 100 : 5);
+    scene.expectPairs("moved");
+    for (int k = 0; k < 3; ++k) {
+      btCollisionObject& unit = *scene.objects[size_t(1 + (step * 7 + k * 13) % 60)];
+      const btVector3 at(scene.coordinate(), 0.3f, scene.coordinate());
+      unit.getWorldTransform().setOrigin(at);
+      scene.world->updateSingleAabb(&unit);
+      Collected box;
+      scene.world->getBroadphase()->aabbTest(at - btVector3(0.01f, 0.01f, 0.01f),
+                                             at + btVector3(0.01f, 0.01f, 0.01f), box);
+      EXPECT_TRUE(box.objects.count(&unit)) << "box query missed a teleported unit, step " << step;
+      btCollisionWorld::AllHitsRayResultCallback ray(at + btVector3(0, 5, 0),
+                                                     at - btVector3(0, 0.1f, 0));
+      scene.world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+      EXPECT_LT(ray.m_collisionObjects.findLinearSearch(&unit), ray.m_collisionObjects.size())
+          << "ray missed a teleported unit, step " << step;
+    }
+    // A box dropped into the crowd meets the units around it at once.
+    btCollisionObject& box = *scene.objects[size_t(61 + step % 40)];
+    box.getWorldTransform().setOrigin(btVector3(scene.coordinate(), 0.5f, scene.coordinate()));
+    scene.world->updateSingleAabb(&box);
+    scene.expectPairs("box moved into the crowd");
+  }
+  scene.expectQueriesFindAll("moved");
+  EXPECT_EQ(scene.filter.planarPairsAsked, 0);
+}
+
 TEST(PlanarBroadphaseTest, AWorldWithoutPlanarProxiesPairsExactlyAsBulletDoes) {
   Scene planar(true), bullet(false);
   for (Scene* s : {&planar, &bullet}) {
