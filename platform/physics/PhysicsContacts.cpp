@@ -82,8 +82,10 @@ PhysicsSystem::HookStamp PhysicsSystem::hookStamp() const {
 }
 
 void PhysicsSystem::deliver(std::size_t eventIndex) {
-  const ContactEvent e = physics_.contactEvents()[eventIndex];
-  const std::uint32_t wanted = hookOf(e);
+  // Looked at in place first: most events are passed over; one that is heard is copied, as
+  // callbacks run while it is in use.
+  const ContactEvent& event = physics_.contactEvents()[eventIndex];
+  const std::uint32_t wanted = hookOf(event);
   if (!wanted) return;
   if (syncedStamp_ == hookStamp()) {
     auto synced = [this](ShapeId id) -> const SyncedHooks* {
@@ -91,10 +93,11 @@ void PhysicsSystem::deliver(std::size_t eventIndex) {
                  ? &syncedHooks_[id.value]
                  : nullptr;
     };
-    const SyncedHooks* a = synced(e.a.shape);
-    const SyncedHooks* b = synced(e.b.shape);
+    const SyncedHooks* a = synced(event.a.shape);
+    const SyncedHooks* b = synced(event.b.shape);
     if (a && b && !((a->hooks | b->hooks) & wanted)) return;  // nobody listens
   }
+  const ContactEvent e = event;
   for (int side = 0; side < 2; ++side) {
     const ShapeId self = side == 0 ? e.a.shape : e.b.shape;
     const ShapeId other = side == 0 ? e.b.shape : e.a.shape;

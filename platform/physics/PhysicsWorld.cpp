@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,15 @@
 namespace tl {
 
 namespace {
+
+// Bit for bit, so that a change of a zero's sign counts as one.
+bool sameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::bit_cast<uint32_t>(float(a[r][c])) != std::bit_cast<uint32_t>(float(b[r][c])))
+        return false;
+  return true;
+}
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::invalid_argument("PhysicsWorld: " + what);
@@ -303,9 +313,13 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
   BodyRecord& b = impl_->body(id);
   btTransform t =
       bt::toBt(checkedPose(pose)) * btTransform(btQuaternion::getIdentity(), bt::toBt(b.com));
+  // The world inertia follows from the orientation alone, and every other change of either
+  // (Bullet's own steps, a rebuild, new mass) works it out anew: a body carried along
+  // without turning, as a crowd's units are, keeps it.
+  const bool turned = !sameBits(t.getBasis(), b.rb->getWorldTransform().getBasis());
   b.rb->setWorldTransform(t);
   b.rb->setInterpolationWorldTransform(t);
-  b.rb->updateInertiaTensor();
+  if (turned) b.rb->updateInertiaTensor();
   // The broadphase catches up in the next step, or in a query that needs it before.
   if (b.inWorld) impl_->moved(*b.rb, b.boundsStale);
   impl_->syncTriggers(b, true);

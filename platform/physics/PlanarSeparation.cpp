@@ -46,11 +46,6 @@ float share(const PlanarSeparation::Circle& c, float dx, float dz) {
   return 1;
 }
 
-void wake(PlanarSeparation::Circle& c) {
-  if (!c.active) c.active = c.woken = true;
-  c.moved = true;
-}
-
 // How a correction along the pair's normal divides between its two circles: each side's
 // inverse mass per axis, scaled by how freely it may move that way. `weight` is zero when
 // neither may move.
@@ -60,17 +55,20 @@ struct PairPush {
   float weight;
 };
 
-PairPush pushAlong(const PlanarSeparation::Circle& a, const PlanarSeparation::Circle& b, float dx,
-                   float dz, float d) {
+// `blockedA` / `blockedB` are the circles when they lean on something, else null.
+PairPush pushAlong(float invMassAX, float invMassAZ, const PlanarSeparation::Circle* blockedA,
+                   float invMassBX, float invMassBZ, const PlanarSeparation::Circle* blockedB,
+                   float dx, float dz, float d) {
   PairPush p{};
   // Two circles on one spot part along x, the same way every time.
   p.nx = d > 1e-6f ? dx / d : 1.0f;
   p.nz = d > 1e-6f ? dz / d : 0.0f;
-  const float sa = share(a, -p.nx, -p.nz), sb = share(b, p.nx, p.nz);
-  p.ax = a.invMassX * sa;
-  p.az = a.invMassZ * sa;
-  p.bx = b.invMassX * sb;
-  p.bz = b.invMassZ * sb;
+  const float sa = blockedA ? share(*blockedA, -p.nx, -p.nz) : 1.0f;
+  const float sb = blockedB ? share(*blockedB, p.nx, p.nz) : 1.0f;
+  p.ax = invMassAX * sa;
+  p.az = invMassAZ * sa;
+  p.bx = invMassBX * sb;
+  p.bz = invMassBZ * sb;
   p.weight = (p.ax + p.bx) * p.nx * p.nx + (p.az + p.bz) * p.nz * p.nz;
   return p;
 }
@@ -203,25 +201,54 @@ void PlanarSeparation::findPairs(float reachMargin) {
 void PlanarSeparation::solve(float contactOffset) {
   findPairs(contactOffset + kMargin);
 
+  // The passes read and write only these, kept side by side; the circles get them back at
+  // the end.
+  const size_t n = circles.size();
+  hot_.resize(n);
+  flags_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Circle& c = circles[i];
+    hot_[i] = {c.x, c.z, c.vx, c.vz, c.invMassX, c.invMassZ};
+    flags_[i] = uint8_t((c.active ? kActive : 0) | (c.woken ? kWoken : 0) | (c.moved ? kMoved : 0) |
+                        (c.blocks > 0 ? kBlocked : 0));
+  }
+  auto blocked = [this](int32_t i) {
+    return flags_[size_t(i)] & kBlocked ? &circles[size_t(i)] : nullptr;
+  };
+  auto push = [&](int32_t a, int32_t b, float dx, float dz, float d) {
+    const Hot& ha = hot_[size_t(a)];
+    const Hot& hb = hot_[size_t(b)];
+    return pushAlong(ha.invMassX, ha.invMassZ, blocked(a), hb.invMassX, hb.invMassZ, blocked(b), dx,
+                     dz, d);
+  };
+  auto asleep = [this](int32_t a, int32_t b) {
+    return !(flags_[size_t(a)] & kActive) && !(flags_[size_t(b)] & kActive);
+  };
+  auto wake = [this](int32_t i) {
+    uint8_t& f = flags_[size_t(i)];
+    if (!(f & kActive)) f |= kActive | kWoken;
+    f |= kMoved;
+  };
+
   for (int iteration = 0; iteration < kPositionIterations; ++iteration) {
     for (const Pair& p : pairs_) {
       if (p.reach <= 0) continue;
-      Circle& a = circles[size_t(p.a)];
-      Circle& b = circles[size_t(p.b)];
-      if (!a.active && !b.active) continue;
+      if (asleep(p.a, p.b)) continue;
+      Hot& a = hot_[size_t(p.a)];
+      Hot& b = hot_[size_t(p.b)];
       const float dx = b.x - a.x, dz = b.z - a.z;
       const float d2 = dx * dx + dz * dz;
       if (d2 >= p.reach * p.reach) continue;
       const float d = std::sqrt(d2);
-      const PairPush push = pushAlong(a, b, dx, dz, d);
-      if (push.weight <= 0) continue;
-      const float lambda = (p.reach - d) / push.weight;
-      wake(a);
-      wake(b);
-      a.x -= lambda * push.ax * push.nx;
-      a.z -= lambda * push.az * push.nz;
-      b.x += lambda * push.bx * push.nx;
-      b.z += lambda * push.bz * push.nz;
+      const PairPush k = push(p.a, p.b, dx, dz, d);
+      if (k.weight <= 0) continue;
+      const float lambda = (p.reach - d) / k.weight;
+      wake(p.a);
+      wake(p.b);
+      a.x -= lambda * k.ax * k.nx;
+      a.z -= lambda * k.az * k.nz;
+      b.x += lambda * k.bx * k.nx;
+      b.z += lambda * k.bz * k.nz;
     }
   }
 
@@ -230,33 +257,45 @@ void PlanarSeparation::solve(float contactOffset) {
   contacts_.clear();
   for (const Pair& p : pairs_) {
     if (p.reach <= 0) continue;
-    const Circle& a = circles[size_t(p.a)];
-    const Circle& b = circles[size_t(p.b)];
+    const Hot& a = hot_[size_t(p.a)];
+    const Hot& b = hot_[size_t(p.b)];
     const float dx = b.x - a.x, dz = b.z - a.z;
     const float d2 = dx * dx + dz * dz;
     const float contact = p.reach + 2 * kSlop;
     if (d2 >= contact * contact) continue;
-    const PairPush push = pushAlong(a, b, dx, dz, std::sqrt(d2));
-    if (push.weight <= 0) continue;
-    contacts_.push_back(
-        {p.a, p.b, push.nx, push.nz, push.ax, push.az, push.bx, push.bz, push.weight});
+    const PairPush k = push(p.a, p.b, dx, dz, std::sqrt(d2));
+    if (k.weight <= 0) continue;
+    contacts_.push_back({p.a, p.b, k.nx, k.nz, k.ax, k.az, k.bx, k.bz, k.weight});
   }
   for (int iteration = 0; iteration < kVelocityIterations; ++iteration) {
     for (const Contact& k : contacts_) {
-      Circle& a = circles[size_t(k.a)];
-      Circle& b = circles[size_t(k.b)];
-      if (!a.active && !b.active) continue;
+      if (asleep(k.a, k.b)) continue;
+      Hot& a = hot_[size_t(k.a)];
+      Hot& b = hot_[size_t(k.b)];
       const float approach = (b.vx - a.vx) * k.nx + (b.vz - a.vz) * k.nz;
       if (approach >= 0) continue;
       const float lambda = -approach / k.weight;
-      wake(a);
-      wake(b);
+      wake(k.a);
+      wake(k.b);
       a.vx -= lambda * k.ax * k.nx;
       a.vz -= lambda * k.az * k.nz;
       b.vx += lambda * k.bx * k.nx;
       b.vz += lambda * k.bz * k.nz;
     }
   }
+  for (size_t i = 0; i < n; ++i) {
+    Circle& c = circles[i];
+    const Hot& h = hot_[i];
+    const uint8_t f = flags_[i];
+    c.x = h.x;
+    c.z = h.z;
+    c.vx = h.vx;
+    c.vz = h.vz;
+    c.active = f & kActive;
+    c.woken = f & kWoken;
+    c.moved = f & kMoved;
+  }
+
   // A circle that moved by half the margin may have come within reach of one that was not a
   // candidate: then the touching pairs are looked for anew.
   float moved = 0;

@@ -52,21 +52,21 @@ class ContactTracker {
       std::sort(keys.begin(), keys.end());
       return;
     }
-    Key anyBit = 0, everyBit = ~Key{0};
-    for (Key k : keys) anyBit |= k, everyBit &= k;
-    const Key varying = anyBit ^ everyBit;
+    // Every byte's counts in one read; a byte all keys share needs no pass.
+    std::size_t counts[8][256] = {};
+    for (Key k : keys)
+      for (int byte = 0; byte < 8; ++byte) ++counts[byte][(k >> (8 * byte)) & 0xff];
     scratch_.resize(n);
-    for (int shift = 0; shift < 64; shift += 8) {
-      if (((varying >> shift) & 0xff) == 0) continue;
-      std::size_t count[256] = {};
-      for (Key k : keys) ++count[(k >> shift) & 0xff];
+    for (int byte = 0; byte < 8; ++byte) {
+      std::size_t(&count)[256] = counts[byte];
+      if (count[(keys[0] >> (8 * byte)) & 0xff] == n) continue;
       std::size_t offset = 0;
       for (std::size_t& c : count) {
         const std::size_t here = c;
         c = offset;
         offset += here;
       }
-      for (Key k : keys) scratch_[count[(k >> shift) & 0xff]++] = k;
+      for (Key k : keys) scratch_[count[(k >> (8 * byte)) & 0xff]++] = k;
       keys.swap(scratch_);
     }
   }

@@ -64,6 +64,11 @@ class PlanarSeparation {
     int32_t a, b;
     float reach;  // horizontal distance at which the two just touch
   };
+  // What the passes work on, per circle.
+  struct Hot {
+    float x, z, vx, vz, invMassX, invMassZ;
+  };
+  static constexpr uint8_t kActive = 1, kWoken = 2, kMoved = 4, kBlocked = 8;
   // A pair in contact in the velocity passes, with its normal and each side's share.
   struct Contact {
     int32_t a, b;
@@ -92,6 +97,8 @@ class PlanarSeparation {
 
   std::vector<Pair> pairs_;
   std::vector<Contact> contacts_;
+  std::vector<Hot> hot_;
+  std::vector<uint8_t> flags_;
   std::vector<Cell> cells_;          // hash table: cell key -> cell number
   std::vector<int64_t> cellKeys_;    // per cell, numbered in the order of its first circle
   std::vector<uint32_t> cellStart_;  // per cell, its first place in sorted_; one more at the end
