@@ -101,9 +101,6 @@ bool CapsuleBoxAlgorithm::contact(const btCollisionObjectWrapper& round,
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
     const btCollisionObjectWrapper* body1) {
-  const btCollisionObjectWrapper* round = isRound(body0->getCollisionShape()) ? body0 : body1;
-  if (selector && !selector(*round->getCollisionObject()))
-    return fallback->CreateCollisionAlgorithm(ci, body0, body1);
   void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
   return new (memory) CapsuleBoxAlgorithm(ci, body0, body1, fallback);
 }
@@ -185,8 +182,7 @@ void CapsuleBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
 }
 
 void CapsuleBoxCollision::install(btCollisionDispatcher& dispatcher,
-                                  btCollisionConfiguration& config,
-                                  CapsuleBoxAlgorithm::Selector selector) {
+                                  btCollisionConfiguration& config) {
   const int pairs[4][2] = {{CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE},
                            {BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE},
                            {SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE},
@@ -194,7 +190,6 @@ void CapsuleBoxCollision::install(btCollisionDispatcher& dispatcher,
   for (int i = 0; i < 4; ++i) {
     CapsuleBoxAlgorithm::CreateFunc& f = funcs_[size_t(i)];
     f.fallback = config.getCollisionAlgorithmCreateFunc(pairs[i][0], pairs[i][1]);
-    f.selector = selector;
     dispatcher.registerCollisionCreateFunc(pairs[i][0], pairs[i][1], &f);
   }
 }

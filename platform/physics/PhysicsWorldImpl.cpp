@@ -120,7 +120,7 @@ PhysicsWorld::Impl::Impl(Vector3 g) : gravity(g) {
   layerMatrix.fill(~0u);
   filter.layers = &layerMatrix;
   // Capsules and spheres meet boxes (the ground above all) in closed form.
-  capsuleBox.install(dispatcher, config, nullptr);
+  capsuleBox.install(dispatcher, config);
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(bt::toBt(g));
   world->getPairCache()->setOverlapFilterCallback(&filter);

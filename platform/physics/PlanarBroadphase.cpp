@@ -37,14 +37,8 @@ struct PairWithLeaves : btDbvt::ICollide {
   }
 };
 
-struct RayLeaves : btDbvt::ICollide {
-  btBroadphaseRayCallback* callback = nullptr;
-  void Process(const btDbvtNode* leaf) override {
-    callback->process(static_cast<btBroadphaseProxy*>(leaf->data));
-  }
-};
-
-struct AabbLeaves : btDbvt::ICollide {
+// Hands every leaf a tree walk reaches to a query's callback (a ray's callback is one too).
+struct LeavesToCallback : btDbvt::ICollide {
   btBroadphaseAabbCallback* callback = nullptr;
   void Process(const btDbvtNode* leaf) override {
     callback->process(static_cast<btBroadphaseProxy*>(leaf->data));
@@ -216,7 +210,7 @@ void PlanarBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
   btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
   if (planar_.empty()) return;
   if (const btDbvt* tree = planarTree()) {
-    RayLeaves leaves;
+    LeavesToCallback leaves;
     leaves.callback = &callback;
     tree->rayTestInternal(tree->m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
                           callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, rayStack_,
@@ -242,7 +236,7 @@ void PlanarBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbM
   if (planar_.empty()) return;
   const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   if (const btDbvt* tree = planarTree()) {
-    AabbLeaves leaves;
+    LeavesToCallback leaves;
     leaves.callback = &callback;
     tree->collideTV(tree->m_root, bounds, leaves);
     return;

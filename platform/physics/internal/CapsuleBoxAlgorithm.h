@@ -35,13 +35,8 @@ class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
  public:
   static constexpr btScalar kCoreClearance = btScalar(0.01);
 
-  // Decides, at the pair's creation, whether the pair gets this algorithm (from the round
-  // shape's collision object) or Bullet's own.
-  using Selector = bool (*)(const btCollisionObject& round);
-
   struct CreateFunc : btCollisionAlgorithmCreateFunc {
     btCollisionAlgorithmCreateFunc* fallback = nullptr;  // Bullet's algorithm for the pair
-    Selector selector = nullptr;                         // every pair when null
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* body0,
                                                    const btCollisionObjectWrapper* body1) override;
@@ -86,8 +81,7 @@ class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
 // Must outlive the dispatcher's collision algorithms.
 class CapsuleBoxCollision {
  public:
-  void install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
-               CapsuleBoxAlgorithm::Selector selector);
+  void install(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
 
  private:
   std::array<CapsuleBoxAlgorithm::CreateFunc, 4> funcs_;

@@ -34,7 +34,7 @@ Outcome collide(btCollisionShape& a, const btTransform& poseA, btCollisionShape&
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   CapsuleBoxCollision capsuleBox;
-  if (closedForm) capsuleBox.install(dispatcher, config, nullptr);
+  if (closedForm) capsuleBox.install(dispatcher, config);
   btDbvtBroadphase broadphase;
   btCollisionWorld world(&dispatcher, &broadphase, &config);
   btCollisionObject objectA, objectB;
